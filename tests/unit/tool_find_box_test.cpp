@@ -37,6 +37,13 @@ TEST(box_ports, an_entry_is_the_device_then_sn_and_the_serial_without_blank) {
     EXPECT_THROW(port_list_entry(box_port("COM7", std::nullopt)), missing_serial_number);
 }
 
+TEST(box_ports, list_entries_are_those_of_the_boxes_in_enumerator_order) {
+    EXPECT_EQ(box_list_entries(mixed_ports), (std::vector<std::string>{"/dev/ttyACM3 SN:B-17", "/dev/ttyACM1 SN:A-02"}));
+    auto with_unnamed = mixed_ports;
+    with_unnamed.push_back(box_port("/dev/ttyACM9", std::nullopt));
+    EXPECT_THROW(box_list_entries(with_unnamed), missing_serial_number);
+}
+
 std::vector<std::string> with_pins(std::vector<std::string> args) {
     args.emplace_back("tube.cfg");
     for (int pin = 1; pin <= 12; ++pin) args.emplace_back("gnd");

@@ -21,4 +21,10 @@ std::string port_list_entry(const port_info& port) {
     return port.device + " SN:" + *port.serial_number;
 }
 
+std::vector<std::string> box_list_entries(const std::vector<port_info>& ports) {
+    std::vector<std::string> entries;
+    for (const auto& box : attached_boxes(ports)) entries.push_back(port_list_entry(box));
+    return entries;
+}
+
 }  // namespace vorlix

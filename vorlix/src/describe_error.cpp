@@ -1,7 +1,6 @@
-#include <cstdio>
-
 #include "vorlix/errors.hpp"
 #include "vorlix/serial_port.hpp"
+#include "vorlix/text.hpp"
 #include "vorlix/tool.hpp"
 
 namespace vorlix {
@@ -29,9 +28,7 @@ std::string one_line(const std::string& text) {
             line += static_cast<char>(c);
             continue;
         }
-        char escaped[5];
-        std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
-        line += escaped;
+        line += "\\x" + hex_byte(c);
     }
     return line;
 }

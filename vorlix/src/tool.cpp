@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "vorlix/box_ports.hpp"
+#include "vorlix/text.hpp"
 #include "vorlix/vorlix_comm.hpp"
 
 namespace vorlix {
@@ -70,16 +71,8 @@ void declare_arguments(CLI::App& app, tool_options& options, const std::string& 
     });
 }
 
-std::string upper(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
 void list_boxes(const std::vector<port_info>& ports, std::ostream& out) {
-    std::vector<std::string> entries;
-    for (const auto& box : attached_boxes(ports)) entries.push_back(port_list_entry(box));
-    for (const auto& entry : entries) out << entry << '\n';
+    for (const auto& entry : box_list_entries(ports)) out << entry << '\n';
     out.flush();
 }
 
@@ -122,7 +115,7 @@ std::optional<int> run_vorlix(int argc, const char* const argv[], const port_ope
 
     std::array<std::string, pin_count> sources;
     for (int pin = 1; pin <= pin_count; ++pin) {
-        auto name = upper(options.pins[pin - 1]);
+        auto name = ascii_upper(options.pins[pin - 1]);
         auto found = PIN_NAME_MAPPING.find(name);
         if (found == PIN_NAME_MAPPING.end()) {
             out << "Unknow pin name assignment for pin" << pin << ": " << name << '\n'

@@ -1,7 +1,8 @@
 #include "vorlix/vorlix_comm.hpp"
 
-#include <cstdio>
 #include <vector>
+
+#include "vorlix/text.hpp"
 
 namespace vorlix {
 
@@ -21,17 +22,11 @@ constexpr detail::command_kind setgs_kind{"sgs! ", "!end sgs!", "setgs write to 
 
 const port_settings link_settings{};
 
-std::string hex_byte(unsigned char byte) {
-    char text[5];
-    std::snprintf(text, sizeof text, "0x%02x", byte);
-    return text;
-}
-
 std::string decode_ascii(std::string raw) {
     for (std::size_t i = 0; i < raw.size(); ++i) {
         auto byte = static_cast<unsigned char>(raw[i]);
         if (byte > 0x7F)
-            throw decode_error("'ascii' codec can't decode byte " + hex_byte(byte) + " in position " +
+            throw decode_error("'ascii' codec can't decode byte 0x" + hex_byte(byte) + " in position " +
                                std::to_string(i) + ": ordinal not in range(128)");
     }
     return raw;
@@ -41,21 +36,9 @@ void require_ascii(const std::string& text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         auto byte = static_cast<unsigned char>(text[i]);
         if (byte > 0x7F)
-            throw encode_error("'ascii' codec can't encode byte " + hex_byte(byte) + " in position " +
+            throw encode_error("'ascii' codec can't encode byte 0x" + hex_byte(byte) + " in position " +
                                std::to_string(i) + ": ordinal not in range(128)");
     }
-}
-
-// The white space that the host's rstrip() removes from an ASCII text.
-bool is_trailing_space(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r') || (c >= '\x1c' && c <= '\x1f');
-}
-
-std::string strip_trailing_space(std::string text) {
-    auto end = text.size();
-    while (end > 0 && is_trailing_space(text[end - 1])) --end;
-    text.resize(end);
-    return text;
 }
 
 // Every separator separates: two in a row give an empty field.
@@ -73,12 +56,6 @@ std::vector<std::string> split(const std::string& text, char separator) {
 const std::string& field(const std::vector<std::string>& fields, std::size_t index) {
     if (index >= fields.size()) throw index_error();
     return fields[index];
-}
-
-std::string upper(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
 }
 
 }  // namespace
@@ -123,7 +100,7 @@ bool vorlix_comm::connect(const std::string& port) {
             fw_major = version[0];
             fw_minor = field(version, 1);
         } else if (rx_list[0] == "!BL:") {
-            bootloader_state = upper(field(rx_list, 1)) == "TRUE";
+            bootloader_state = ascii_upper(field(rx_list, 1)) == "TRUE";
         }
         if (rx == "!end id!") end_seen = true;
     }

@@ -33,4 +33,8 @@ std::vector<port_info> boxes_with_serial(const std::vector<port_info>& ports, st
 // missing_serial_number.
 std::string port_list_entry(const port_info& port);
 
+// The port-list entry of each attached box, in the enumerator's order.
+// Throws missing_serial_number.
+std::vector<std::string> box_list_entries(const std::vector<port_info>& ports);
+
 }  // namespace vorlix

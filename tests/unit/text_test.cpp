@@ -1,0 +1,43 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "vorlix/text.hpp"
+
+namespace {
+
+using vorlix::ascii_upper;
+using vorlix::hex_byte;
+using vorlix::is_ascii_space;
+using vorlix::strip_trailing_space;
+
+TEST(AsciiUpper, ChangesOnlyTheLettersAToZ) {
+    EXPECT_EQ(ascii_upper("heater1"), "HEATER1");
+    EXPECT_EQ(ascii_upper("NegV"), "NEGV");
+    // Bytes next to the letter ranges and non-ASCII bytes stay.
+    EXPECT_EQ(ascii_upper("`{@[\xe4\xff"), "`{@[\xe4\xff");
+    EXPECT_EQ(ascii_upper(""), "");
+}
+
+TEST(HexByte, GivesTwoLowerCaseDigits) {
+    EXPECT_EQ(hex_byte(0x00), "00");
+    EXPECT_EQ(hex_byte(0x0a), "0a");
+    EXPECT_EQ(hex_byte(0x7f), "7f");
+    EXPECT_EQ(hex_byte(0xff), "ff");
+}
+
+TEST(AsciiSpace, IsTheHostsSetAndNothingElse) {
+    std::string space;
+    for (int c = 0; c < 256; ++c)
+        if (is_ascii_space(static_cast<char>(c))) space += static_cast<char>(c);
+    EXPECT_EQ(space, std::string("\t\n\v\f\r\x1c\x1d\x1e\x1f "));
+}
+
+TEST(StripTrailingSpace, KeepsLeadingAndInnerSpace) {
+    EXPECT_EQ(strip_trailing_space(" !end sx! \r\n"), " !end sx!");
+    EXPECT_EQ(strip_trailing_space("a \x1f\t"), "a");
+    EXPECT_EQ(strip_trailing_space(" \r\n"), "");
+    EXPECT_EQ(strip_trailing_space("a\xa0"), "a\xa0");
+}
+
+}  // namespace

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vorlix {
+
+// The letters a to z made capitals; every other byte stays as it is.
+std::string ascii_upper(std::string text);
+
+// The two lower-case hexadecimal digits of a byte ("0a", "ff").
+std::string hex_byte(unsigned char byte);
+
+// The white space of an ASCII text as the original host saw it: the blank,
+// tab to carriage return, and the four separators 0x1C to 0x1F.
+bool is_ascii_space(char c);
+
+// The text without the white space at its end.
+std::string strip_trailing_space(std::string text);
+
+}  // namespace vorlix

@@ -1,0 +1,25 @@
+#include "vorlix/text.hpp"
+
+namespace vorlix {
+
+std::string ascii_upper(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+std::string hex_byte(unsigned char byte) {
+    constexpr std::string_view digits = "0123456789abcdef";
+    return {digits[byte >> 4U], digits[byte & 0x0FU]};
+}
+
+bool is_ascii_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r') || (c >= '\x1c' && c <= '\x1f'); }
+
+std::string strip_trailing_space(std::string text) {
+    auto end = text.size();
+    while (end > 0 && is_ascii_space(text[end - 1])) --end;
+    text.resize(end);
+    return text;
+}
+
+}  // namespace vorlix
