@@ -5,12 +5,12 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  libasio-dev libserialport-dev libcli11-dev
+  libasio-dev libserialport-dev libcli11-dev libtomlplusplus-dev
   tcl-dev tk-dev gettext
   googletest libgtest-dev libgmock-dev
   xvfb xauth xdotool locales
   clang libclang-rt-14-dev
-  python3-dev pybind11-dev python3-pytest udev
+  python3-dev pybind11-dev python3-pytest mypy udev bash-completion
   dpkg-dev file desktop-file-utils groff-base
   g++-mingw-w64-x86-64-posix
 )

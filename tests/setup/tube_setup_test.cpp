@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+#include "vorlix/tube_setup.hpp"
+
+namespace vorlix {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A scratch directory of its own for each test, removed afterwards.
+class setup_file_test : public ::testing::Test {
+protected:
+    fs::path dir;
+
+    setup_file_test() {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = fs::temp_directory_path() /
+              ("vorlix-setup-" + std::to_string(::getpid()) + "-" + info->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    ~setup_file_test() override { fs::remove_all(dir); }
+
+    fs::path write(const std::string& name, const std::string& text) {
+        auto path = dir / name;
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+};
+
+std::array<std::string, 12> pins_of(std::vector<std::pair<int, std::string>> set) {
+    std::array<std::string, 12> pins;
+    pins.fill("NULL");
+    for (auto& [pin, name] : set) pins[static_cast<std::size_t>(pin - 1)] = name;
+    return pins;
+}
+
+TEST_F(setup_file_test, a_good_file_gives_names_in_capitals_and_null_for_pins_left_out) {
+    auto path = write("tube.toml",
+                      "# a comment\n"
+                      "tube = \"12AX7\"   # name\n"
+                      "description = '''two\n"
+                      "lines'''\n"
+                      "\n"
+                      "[pins]\n"
+                      "1 = \"hv1\"\n"
+                      "12 = \"Heater2\"\n"
+                      "6 = 'negv'\n");
+    auto setup = load_setup(path);
+    EXPECT_EQ(setup.tube, "12AX7");
+    EXPECT_EQ(setup.description, "two\nlines");
+    EXPECT_EQ(setup.pins, pins_of({{1, "HV1"}, {6, "NEGV"}, {12, "HEATER2"}}));
+}
+
+TEST_F(setup_file_test, tube_and_description_are_optional_and_an_empty_pin_table_is_all_null) {
+    auto setup = load_setup(write("bare.toml", "[pins]\n"));
+    EXPECT_EQ(setup, tube_setup{});
+    auto inline_table = load_setup(write("inline.toml", "pins = { 3 = \"GND\" }\n"));
+    EXPECT_EQ(inline_table.pins, pins_of({{3, "GND"}}));
+}
+
+struct bad_file {
+    const char* what;
+    std::string text;
+    std::string message;  // after "<file>"
+};
+
+class rejected_setup : public setup_file_test, public ::testing::WithParamInterface<bad_file> {};
+
+TEST_P(rejected_setup, names_the_file_and_the_place) {
+    auto path = write("bad.toml", GetParam().text);
+    try {
+        load_setup(path);
+        ADD_FAILURE() << "no error";
+    } catch (const setup_error& error) {
+        EXPECT_EQ(error.what(), path.string() + GetParam().message);
+    }
+}
+
+// Names: the box's own short names are none of ours; numbers: out of range,
+// leading zero, not a number, a dotted key; values that are no names; keys
+// that are no part of a setup; the parser's own faults with their position;
+// files that are no setup at all.
+INSTANTIATE_TEST_SUITE_P(
+    files, rejected_setup,
+    ::testing::Values(
+        bad_file{"unknown_name", "[pins]\n1 = \"HV1\"\n4 = \"NV1\"\n",
+                 ":3:5: unknown source name \"NV1\" for pin 4; it must be in "
+                 "{HV1,HV2,NEGV,HEATER1,HEATER2,GND,NULL}"},
+        bad_file{"name_with_blank", "[pins]\n2 = \"HV1 \"\n",
+                 ":2:5: unknown source name \"HV1 \" for pin 2; it must be in "
+                 "{HV1,HV2,NEGV,HEATER1,HEATER2,GND,NULL}"},
+        bad_file{"pin_13", "[pins]\n13 = \"GND\"\n", ":2:1: \"13\" is no pin number; the pins are 1 to 12"},
+        bad_file{"pin_0", "[pins]\n  0 = \"GND\"\n", ":2:3: \"0\" is no pin number; the pins are 1 to 12"},
+        bad_file{"leading_zero", "[pins]\n01 = \"GND\"\n", ":2:1: \"01\" is no pin number; the pins are 1 to 12"},
+        bad_file{"word", "[pins]\npin1 = \"GND\"\n", ":2:1: \"pin1\" is no pin number; the pins are 1 to 12"},
+        bad_file{"number_value", "[pins]\n5 = 5\n", ":2:5: the source of pin 5 must be a name in quotes"},
+        bad_file{"dotted_key", "[pins]\n1.5 = \"GND\"\n", ":2:1: the source of pin 1 must be a name in quotes"},
+        bad_file{"pins_not_a_table", "pins = [\"GND\"]\n",
+                 ":1:8: pins must be a table: [pins] with lines such as 1 = \"GND\""},
+        bad_file{"tube_not_text", "tube = 6\n[pins]\n", ":1:8: tube must be a text in quotes"},
+        bad_file{"unknown_key", "[pins]\n[pin]\n",
+                 ":2:2: unknown key \"pin\"; a setup holds tube, description and the table [pins]"},
+        bad_file{"empty", "", ": no table [pins]: a setup names the source of its pins there, such as 1 = \"GND\""},
+        bad_file{"comment_only", "# nothing\n",
+                 ": no table [pins]: a setup names the source of its pins there, such as 1 = \"GND\""},
+        bad_file{"zero_byte", std::string("[pins]\n1 = \"GND\"\x00\x01\x02", 19), ":2:10: not a text file (a zero byte)"}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+// The parser's wording is its own; the position is what a user needs.
+TEST_F(setup_file_test, syntax_errors_carry_the_parsers_line_and_column) {
+    struct row {
+        std::string text;
+        std::string place;
+    };
+    for (const auto& r : std::vector<row>{{"[pins]\n1 = \"GND\n", ":2:"},
+                                          {"[pins]\n1 = \"GND\"\n1 = \"HV1\"\n", ":3:"},
+                                          {"tube = \"6SN7\"\n[pins\n", ":2:"},
+                                          {"[pins]\n1 = \"\xff\xfe\"\n", ":2:"}}) {
+        auto path = write("syntax.toml", r.text);
+        try {
+            load_setup(path);
+            ADD_FAILURE() << r.text;
+        } catch (const setup_error& error) {
+            std::string message = error.what();
+            EXPECT_EQ(message.rfind(path.string() + r.place, 0), 0u) << message;
+            EXPECT_GT(message.size(), path.string().size() + r.place.size() + 4) << message;
+        }
+    }
+}
+
+TEST_F(setup_file_test, files_that_cannot_be_read_say_why) {
+    fs::create_directory(dir / "folder.toml");
+    struct row {
+        fs::path path;
+        std::string message;
+    };
+    for (const auto& r : std::vector<row>{
+             {dir / "missing.toml", ": could not read the setup file: No such file or directory"},
+             {dir / "folder.toml", ": is a directory, not a setup file"},
+             {write("huge.toml", "#" + std::string(70000, 'x') + "\n[pins]\n"),
+              ": too large for a setup file (more than 65536 bytes)"},
+         }) {
+        try {
+            load_setup(r.path);
+            ADD_FAILURE() << r.path;
+        } catch (const setup_error& error) {
+            EXPECT_EQ(error.what(), r.path.string() + r.message);
+        }
+    }
+}
+
+TEST_F(setup_file_test, save_then_load_gives_the_same_setup) {
+    tube_setup setup;
+    setup.tube = "E\"C\\C 83";
+    setup.description = "line one\nline two\ttab \x01 and \xc3\xa4";
+    setup.pins = pins_of({{1, "HV1"}, {2, "HV2"}, {3, "GND"}, {4, "NEGV"}, {5, "HEATER1"}, {6, "HEATER2"}});
+    auto path = dir / "saved.toml";
+    save_setup(path, setup);
+    EXPECT_EQ(load_setup(path), setup);
+
+    tube_setup plain;
+    save_setup(path, plain);  // replaces the file; no tube, no description
+    EXPECT_EQ(load_setup(path), plain);
+}
+
+TEST_F(setup_file_test, format_writes_every_pin_in_capitals) {
+    tube_setup setup;
+    setup.pins[0] = "negv";
+    auto text = format_setup(setup);
+    EXPECT_NE(text.find("1  = \"NEGV\"\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("12 = \"NULL\"\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("tube ="), std::string::npos) << text;
+}
+
+TEST_F(setup_file_test, a_pin_without_a_setup_name_is_not_written) {
+    tube_setup setup;
+    setup.pins[6] = "NV1";
+    auto path = dir / "never.toml";
+    EXPECT_THROW(save_setup(path, setup), setup_error);
+    EXPECT_FALSE(fs::exists(path));
+}
+
+TEST_F(setup_file_test, saving_into_a_missing_directory_names_the_file) {
+    auto path = dir / "no" / "such.toml";
+    try {
+        save_setup(path, tube_setup{});
+        ADD_FAILURE();
+    } catch (const setup_error& error) {
+        EXPECT_EQ(error.what(), path.string() + ": could not write the setup file: No such file or directory");
+    }
+}
+
+TEST(shipped_setups, the_6sn7_example_matches_the_readme) {
+    auto setup = load_setup(VORLIX_SETUPS_DIR "/6SN7.toml");
+    EXPECT_EQ(setup.tube, "6SN7");
+    EXPECT_EQ(setup.pins, pins_of({{1, "NEGV"}, {2, "HV1"}, {3, "GND"}, {4, "NEGV"}, {5, "HV2"}, {6, "GND"},
+                                   {7, "HEATER1"}, {8, "HEATER2"}}));
+}
+
+}  // namespace
+}  // namespace vorlix

@@ -1,0 +1,62 @@
+#pragma once
+
+// A tube setup file: which source each of the twelve socket pins gets, with
+// an optional tube name and description. The format is TOML:
+//
+//     # 6SN7 double triode
+//     tube = "6SN7"
+//     description = "Medium-mu double triode, octal base"
+//
+//     [pins]
+//     1 = "NEGV"       # grid 2
+//     2 = "HV1"
+//     7 = "heater1"
+//
+// `tube` and `description` are optional texts. The table `pins` must be
+// there; its keys are pin numbers 1 to 12 (no leading zero), its values the
+// command-line source names (HV1, HV2, NEGV, HEATER1, HEATER2, GND, NULL) in
+// any letter case. A pin left out is NULL. Any other key is an error.
+
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace vorlix {
+
+inline constexpr int setup_pin_count = 12;
+
+struct tube_setup {
+    std::optional<std::string> tube;
+    std::optional<std::string> description;
+    // Command-line source names in upper case, pin 1 first.
+    std::array<std::string, setup_pin_count> pins;
+
+    tube_setup() { pins.fill("NULL"); }
+    bool operator==(const tube_setup&) const = default;
+};
+
+// A file that cannot be read or is no valid setup. The text names the file
+// and, where the fault has a place in it, the line and column:
+// "FILE:LINE:COLUMN: what is wrong".
+class setup_error : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Reads a setup from text; source_name stands for the file in messages.
+tube_setup parse_setup(std::string_view text, const std::string& source_name);
+
+// Reads a setup file. Throws setup_error.
+tube_setup load_setup(const std::filesystem::path& file);
+
+// The setup as a file's text, every pin written out; parse_setup gives the
+// same setup back.
+std::string format_setup(const tube_setup& setup);
+
+// Writes the setup to the file, replacing it. Throws setup_error.
+void save_setup(const std::filesystem::path& file, const tube_setup& setup);
+
+}  // namespace vorlix
