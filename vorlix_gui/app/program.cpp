@@ -1,15 +1,20 @@
 #include <exception>
-#include <iostream>
 
-#include "app/main.hpp"
+#include "app/window_main.hpp"
+#include "environment/bundle.hpp"
+#include "environment/console_output.hpp"
+#include "environment/script_library.hpp"
+#include "environment/utf8_text.hpp"
 #include "vorlix/tool.hpp"
 
 int main(int argc, char* argv[]) {
+    vorlix_gui::route_console_output();
     try {
+        vorlix_gui::use_bundled_script_library(vorlix_gui::path_from_utf8(vorlix_gui::locate_bundle().working_dir));
         vorlix_gui::main(argc > 0 ? argv[0] : "");
         return 0;
     } catch (const std::exception& error) {
-        std::cerr << "vorlix_gui: " << vorlix::describe_error(error) << std::endl;
+        vorlix_gui::report_fatal_error("vorlix_gui: " + vorlix::describe_error(error));
         return 1;
     }
 }

@@ -68,14 +68,32 @@ bundle_location locate_bundle() {
     return locate_bundle(utf8_text(running_executable()));
 }
 
+bundle_layout host_bundle_layout() {
+#if defined(_WIN32)
+    return bundle_layout::beside_executable;
+#else
+    return bundle_layout::share_directory;
+#endif
+}
+
 bundle_location locate_bundle(const std::string& executable_path) {
+    return locate_bundle(executable_path, host_bundle_layout());
+}
+
+bundle_location locate_bundle(const std::string& executable_path, bundle_layout layout) {
     const auto executable = fs::absolute(path_from_utf8(executable_path)).lexically_normal();
     const auto executable_dir = executable.parent_path();
-    const auto resources = executable_dir / ".." / "share" / "vorlix";
 
     std::error_code error;
-    if (fs::is_directory(resources, error)) {
-        return {true, utf8_text(fs::canonical(resources)), utf8_text(executable_dir), utf8_text(executable)};
+    if (layout == bundle_layout::share_directory) {
+        const auto resources = executable_dir / ".." / "share" / "vorlix";
+        if (fs::is_directory(resources, error)) {
+            return {true, utf8_text(fs::canonical(resources)), utf8_text(executable_dir), utf8_text(executable)};
+        }
+    } else if (fs::is_directory(executable_dir / "lib" / "tcl8.6", error)) {
+        // A build tree has the icon and catalogues beside the program too,
+        // but never a Tcl of its own.
+        return {true, utf8_text(executable_dir), utf8_text(executable_dir), utf8_text(executable)};
     }
     return {false, utf8_text(executable_dir), utf8_text(executable_dir), utf8_text(executable)};
 }

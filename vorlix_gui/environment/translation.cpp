@@ -1,12 +1,15 @@
 #include "environment/translation.hpp"
 
-#include <libintl.h>
-
-#include <clocale>
 #include <filesystem>
 #include <stdexcept>
 
 #include "environment/utf8_text.hpp"
+
+// Last, and setlocale unqualified: a Windows libintl.h defines setlocale as
+// a macro for its own, which also picks the catalogues' language there, and
+// <clocale> would undefine it.
+#include <libintl.h>
+#include <locale.h>
 
 namespace vorlix_gui {
 
@@ -17,8 +20,8 @@ constexpr const char* text_domain = "vorlix_app";
 }  // namespace
 
 void install_translation(const std::string& bundle_dir) {
-    if (std::setlocale(LC_ALL, "") == nullptr) {
-        std::setlocale(LC_ALL, "C");
+    if (setlocale(LC_ALL, "") == nullptr) {
+        setlocale(LC_ALL, "C");
     }
     const auto catalogue_dir = path_from_utf8(bundle_dir) / "locale";
 #if defined(_WIN32)
