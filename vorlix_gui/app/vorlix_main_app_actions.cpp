@@ -1,3 +1,11 @@
+// The actions behind the window's controls. The road of one click, on pin
+// 3's HV1 cell: Tk stores 1 in pin 3's variable and runs the Tcl command
+// that action_command made for apply_vorlix_settings; the action reads the
+// port from the combo box, connects a new link (identification), sends
+// reset, oe/od, the twelve pins and the grid short, and lets the link go,
+// which closes the port. An exception that leaves it becomes a Tcl error
+// and reaches the background error report; the event loop goes on.
+
 #include <string>
 
 #include "app/constants.hpp"

@@ -1,4 +1,4 @@
-#include "app/main.hpp"
+#include "app/window_main.hpp"
 
 #include "app/vorlix_main_app.hpp"
 #include "tk/interpreter.hpp"
