@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/port_choice.hpp"
+#include "vorlix/box_ports.hpp"
 #include "vorlix/errors.hpp"
 #include "vorlix/serial_port.hpp"
 #include "window_fixture.hpp"
@@ -126,6 +126,7 @@ TEST_F(actions_test, port_name_is_the_first_word_of_the_combo_box_text) {
         {"\t COM3 \n", "COM3"},
         {"first second", "first"},
         {"[exit] {$port}", "[exit]"},
+        {"COM7\xc2\xa0SN:0001", "COM7"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -315,7 +316,7 @@ TEST_F(actions_test, a_port_list_that_cannot_be_made_leaves_list_and_text_alone)
     app->vorlix_comport.set("/dev/ttyACM0 SN:512");
 
     ports = {{"/dev/ttyACM2", 0x0483, 0xA2FD, std::nullopt}};
-    EXPECT_THROW(open_port_list(), missing_serial_number);
+    EXPECT_THROW(open_port_list(), vorlix::missing_serial_number);
     EXPECT_EQ(app->combo_vorlix_port->values(), std::vector<std::string>{"/dev/ttyACM0 SN:512"});
     EXPECT_EQ(app->combo_vorlix_port->get(), "/dev/ttyACM0 SN:512");
 

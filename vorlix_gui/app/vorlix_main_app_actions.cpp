@@ -12,6 +12,7 @@
 #include "app/port_choice.hpp"
 #include "app/vorlix_main_app.hpp"
 #include "environment/translation.hpp"
+#include "vorlix/box_ports.hpp"
 
 namespace vorlix_gui {
 
@@ -81,7 +82,7 @@ void VorlixMainApp::bt_reset_pin_matrix_pressed() {
 }
 
 void VorlixMainApp::cbbx_vorlix_com_clicked() {
-    const std::vector<std::string> entries = vorlix_port_entries(services_.comports());
+    const std::vector<std::string> entries = vorlix::box_list_entries(services_.comports());
     combo_vorlix_port.value().set_values(entries);
     if (entries.empty()) combo_vorlix_port->set("");
 }
