@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/console_text.hpp"
+#include "environment/python_text.hpp"
 #include "app/constants.hpp"
 #include "environment/platform_report.hpp"
 #include "environment/translation.hpp"

@@ -1,6 +1,10 @@
 #include "environment/python_text.hpp"
 
-#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+#include "vorlix/text.hpp"
 
 namespace vorlix_gui {
 
@@ -27,11 +31,31 @@ std::vector<std::string> quoted_each(const std::vector<std::string>& texts) {
 }
 
 void append_hex_escape(std::string& out, unsigned char byte) {
-    static constexpr std::array<char, 16> digits{'0', '1', '2', '3', '4', '5', '6', '7',
-                                                 '8', '9', 'a', 'b', 'c', 'd', 'e', 'f'};
     out += "\\x";
-    out += digits[byte >> 4U];
-    out += digits[byte & 0x0FU];
+    out += vorlix::hex_byte(byte);
+}
+
+std::string positional_text(const std::string& digits, int exponent) {
+    if (exponent < 0) {
+        return "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+    }
+    const auto integer_digits = static_cast<std::size_t>(exponent) + 1;
+    if (digits.size() <= integer_digits) {
+        return digits + std::string(integer_digits - digits.size(), '0') + ".0";
+    }
+    return digits.substr(0, integer_digits) + "." + digits.substr(integer_digits);
+}
+
+std::string scientific_text(const std::string& digits, int exponent) {
+    std::string mantissa = digits.substr(0, 1);
+    if (digits.size() > 1) {
+        mantissa += "." + digits.substr(1);
+    }
+    std::string exponent_digits = std::to_string(std::abs(exponent));
+    if (exponent_digits.size() < 2) {
+        exponent_digits.insert(0, "0");
+    }
+    return mantissa + "e" + (exponent < 0 ? "-" : "+") + exponent_digits;
 }
 
 }  // namespace
@@ -90,6 +114,48 @@ std::vector<std::string> split_at_line_feeds(std::string_view text) {
         pieces.emplace_back(text.substr(start, end - start));
         start = end + 1;
     }
+}
+
+std::string bool_text(bool value) {
+    return value ? "True" : "False";
+}
+
+std::string optional_text(const std::optional<std::string>& value) {
+    return value ? *value : "None";
+}
+
+std::string pair_text(int first, int second) {
+    return "(" + std::to_string(first) + ", " + std::to_string(second) + ")";
+}
+
+std::string real_text(double value) {
+    if (std::isnan(value)) {
+        return "nan";
+    }
+    if (std::isinf(value)) {
+        return value < 0 ? "-inf" : "inf";
+    }
+    // The shortest digits that read back as the same number, then the notation.
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    std::string_view scientific(buffer, static_cast<std::size_t>(result.ptr - buffer));
+    std::string sign;
+    if (scientific.front() == '-') {
+        sign = "-";
+        scientific.remove_prefix(1);
+    }
+    const auto e = scientific.find('e');
+    std::string digits;
+    for (const char c : scientific.substr(0, e)) {
+        if (c != '.') {
+            digits += c;
+        }
+    }
+    const int exponent = std::atoi(std::string(scientific.substr(e + 1)).c_str());
+    if (exponent >= -4 && exponent < 16) {
+        return sign + positional_text(digits, exponent);
+    }
+    return sign + scientific_text(digits, exponent);
 }
 
 }  // namespace vorlix_gui

@@ -1,8 +1,10 @@
 #pragma once
 
 // Text forms of values as the original host's console showed them: a text in
-// quotes, tuples in round and lists in square brackets.
+// quotes, tuples in round and lists in square brackets, True and False, None,
+// real numbers in their shortest exact decimal form.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,5 +28,18 @@ std::string text_tuple(const std::vector<std::string>& texts);
 
 // Pieces between line feeds; "a\n" gives "a" and "".
 std::vector<std::string> split_at_line_feeds(std::string_view text);
+
+// True / False.
+std::string bool_text(bool value);
+
+// 96.0, 0.0001, 1e-05, 1e+16: the shortest digits that read back as the same
+// number, positional for exponents from -4 to 15, scientific beyond.
+std::string real_text(double value);
+
+// The text itself, or None.
+std::string optional_text(const std::optional<std::string>& value);
+
+// (1280, 1024)
+std::string pair_text(int first, int second);
 
 }  // namespace vorlix_gui
