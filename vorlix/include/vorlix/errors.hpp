@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <stdexcept>
 #include <string>
 
@@ -29,5 +30,9 @@ class index_error : public std::out_of_range {
 public:
     index_error() : std::out_of_range("list index out of range") {}
 };
+
+// One line naming the kind of a link error and its text, for an error
+// stream or a report.
+std::string describe_error(const std::exception& error);
 
 }  // namespace vorlix

@@ -1,18 +1,16 @@
 #pragma once
 
 #include <iostream>
-#include <map>
 #include <optional>
 #include <ostream>
 #include <string>
 
+#include "vorlix/errors.hpp"
+#include "vorlix/pin_names.hpp"
 #include "vorlix/port_enumerator.hpp"
 #include "vorlix/serial_port.hpp"
 
 namespace vorlix {
-
-// Command-line source names (upper case) to the names the box speaks.
-extern const std::map<std::string, std::string, std::less<>> PIN_NAME_MAPPING;
 
 // The command-line tool. Returns the exit status for the parser's outcomes
 // (help, version, usage errors), rejected pin names and a serial number that
@@ -27,9 +25,5 @@ int vorlix(int argc, const char* const argv[], const port_opener& open = open_se
 // resolved), nothing when it did its work (the box set, or the list printed).
 std::optional<int> run_vorlix(int argc, const char* const argv[], const port_opener& open, std::ostream& out,
                               std::ostream& err, const port_enumerator& enumerate);
-
-// One line naming the kind of a link error and its text, for the tool's
-// error stream.
-std::string describe_error(const std::exception& error);
 
 }  // namespace vorlix

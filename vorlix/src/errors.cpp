@@ -1,7 +1,7 @@
 #include "vorlix/errors.hpp"
+
 #include "vorlix/serial_port.hpp"
 #include "vorlix/text.hpp"
-#include "vorlix/tool.hpp"
 
 namespace vorlix {
 

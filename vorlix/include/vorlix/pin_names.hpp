@@ -1,0 +1,11 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+namespace vorlix {
+
+// Command-line source names (upper case) to the names the box speaks.
+extern const std::map<std::string, std::string, std::less<>> PIN_NAME_MAPPING;
+
+}  // namespace vorlix
