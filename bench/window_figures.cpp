@@ -43,7 +43,7 @@ std::vector<duration> time_window_clicks(const std::string& port, std::size_t cl
     std::ostream console(nullptr);
     std::vector<duration> samples;
     {
-        tk::interpreter interp;
+        tk::interpreter interp("vorlix_bench_window");
         vorlix_gui::app_services services;
         services.make_link = [&console] { return std::make_unique<vorlix_comm>(open_serial_port, console); };
         services.comports = [] { return std::vector<port_info>{}; };  // no box listed: no apply at start
@@ -97,8 +97,7 @@ child_end start_and_close(tk::interpreter& sender, peak_memory peak, duration& u
 }  // namespace
 
 std::vector<duration> time_window_start_ups(std::size_t start_ups, long& max_rss_kib) {
-    tk::interpreter sender;
-    sender.eval({"tk", "appname", "vorlix_bench"});
+    tk::interpreter sender("vorlix_bench");
     sender.eval({"wm", "withdraw", "."});
     std::vector<duration> samples;
     duration until_idle{0};

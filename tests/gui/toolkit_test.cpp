@@ -31,7 +31,7 @@ protected:
     }
     std::string eval(std::vector<tk::tcl_obj> words) { return interp.eval(words).str(); }
 
-    tk::interpreter interp;
+    tk::interpreter interp{"vorlix_toolkit_test"};
     std::ostringstream errors;
 };
 
@@ -77,18 +77,21 @@ TEST_F(toolkit_test, an_exception_of_a_command_comes_back_as_itself_and_is_a_tcl
     EXPECT_THROW(eval({"error", "plain Tcl"}), tk::tcl_error);
 }
 
-TEST_F(toolkit_test, errors_in_event_handlers_are_reported_with_their_kind_and_the_loop_goes_on) {
-    tk::command failing(interp, tk::unique_command_name("failing"), [] { throw port_trouble("gone"); });
+TEST_F(toolkit_test, errors_in_event_handlers_are_reported_with_their_action_and_kind_and_the_loop_goes_on) {
+    tk::command failing(interp, tk::unique_command_name("failing"), [] { throw port_trouble("gone"); }, "send_it");
+    tk::command unnamed(interp, "::unnamed_action", [] { throw std::logic_error("no"); });
     int later = 0;
     tk::command after_it(interp, tk::unique_command_name("after_it"), [&] { ++later; });
     eval({"after", "idle", failing.name()});
     eval({"after", "idle", "error", "{bad script}"});
+    eval({"after", "idle", unnamed.name()});
     eval({"after", "idle", after_it.name()});
     interp.update();
 
     EXPECT_EQ(errors.str(),
-              "Error in a window action: port trouble: gone\n"
-              "Error in a window action: Tcl error: bad script\n");
+              "Error in send_it: port trouble: gone\n"
+              "Error in a window action: Tcl error: bad script\n"
+              "Error in ::unnamed_action: other: no\n");
     EXPECT_EQ(later, 1);
     EXPECT_TRUE(interp.root_exists());
     EXPECT_EQ(eval({"winfo", "children", "."}), "");

@@ -51,7 +51,7 @@ protected:
     // Opens the port list as a user does (it runs the post command) and closes it again.
     void open_port_list();
 
-    tk::interpreter interp;
+    tk::interpreter interp{"vorlix_gui_window_tests"};
     std::shared_ptr<vorlix::testing::fake_box> box = std::make_shared<vorlix::testing::fake_box>();
     std::vector<vorlix::port_info> ports;
     std::optional<std::string> enumerator_error;  // the enumerator throws serial_error with it

@@ -6,7 +6,7 @@
 namespace vorlix_gui {
 
 void main(const std::string& argv0) {
-    tk::interpreter root;
+    tk::interpreter root("vorlix_gui");
     app_services services;
     services.argv0 = argv0;
     VorlixMainApp app(root, std::move(services));

@@ -16,8 +16,8 @@ std::string describe_background_error(const interpreter& interp, Tcl_Obj* messag
     Tcl_Obj* errorcode = nullptr;
     tcl_obj key("-errorcode");
     if (options) Tcl_DictObjGet(nullptr, options, key.get(), &errorcode);
-    if (auto kept = interp.exception_for(errorcode)) return interp.describe(kept);
-    return std::string("Tcl error: ") + Tcl_GetString(message);
+    if (auto kept = interp.exception_for(errorcode)) return interp.action_for(errorcode) + ": " + interp.describe(kept);
+    return std::string("a window action: Tcl error: ") + Tcl_GetString(message);
 }
 
 int report(ClientData data, Tcl_Interp*, int objc, Tcl_Obj* const objv[]) {
@@ -25,8 +25,8 @@ int report(ClientData data, Tcl_Interp*, int objc, Tcl_Obj* const objv[]) {
     try {
         std::string text =
             objc >= 2 ? describe_background_error(*target->interp, objv[1], objc >= 3 ? objv[2] : nullptr)
-                      : std::string("unknown error");
-        *target->err << "Error in a window action: " << text << std::endl;
+                      : std::string("a window action: unknown error");
+        *target->err << "Error in " << text << std::endl;
     } catch (...) {
         // The report itself must never raise: the window stays open.
     }

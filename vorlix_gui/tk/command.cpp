@@ -10,6 +10,7 @@ namespace tk {
 struct command::binding {
     interpreter* interp;
     std::function<void()> action;
+    std::string action_name;
     Tcl_Command token = nullptr;
 };
 
@@ -25,7 +26,7 @@ int run_action(ClientData data, Tcl_Interp* interp, int objc, Tcl_Obj* const obj
         bound->action();
         return TCL_OK;
     } catch (...) {
-        return bound->interp->fail_with_current_exception();
+        return bound->interp->fail_with_current_exception(bound->action_name);
     }
 }
 
@@ -33,8 +34,9 @@ void forget_token(ClientData data) { static_cast<command::binding*>(data)->token
 
 }  // namespace
 
-command::command(interpreter& interp, std::string name, std::function<void()> action)
-    : name_(std::move(name)), binding_(new binding{&interp, std::move(action)}) {
+command::command(interpreter& interp, std::string name, std::function<void()> action, std::string action_name)
+    : name_(std::move(name)),
+      binding_(new binding{&interp, std::move(action), action_name.empty() ? name_ : std::move(action_name)}) {
     binding_->token = Tcl_CreateObjCommand(interp.raw(), name_.c_str(), run_action, binding_.get(), forget_token);
     if (!binding_->token) throw tcl_error("cannot create the command " + name_);
 }

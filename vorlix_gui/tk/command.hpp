@@ -10,11 +10,12 @@ namespace tk {
 
 // A Tcl command without arguments that runs a C++ function. An exception
 // from the function never crosses into Tcl: it becomes the command's Tcl
-// error (and so, when an event called it, a background error). Releasing
-// the object deletes the command.
+// error (and so, when an event called it, a background error that names
+// the action). Releasing the object deletes the command.
 class command {
 public:
-    command(interpreter& interp, std::string name, std::function<void()> action);
+    // action_name names the action in error reports; empty: the command's name.
+    command(interpreter& interp, std::string name, std::function<void()> action, std::string action_name = {});
     ~command();
 
     command(const command&) = delete;

@@ -24,13 +24,14 @@ std::string result_text(Tcl_Interp* interp) { return Tcl_GetStringResult(interp)
 
 }  // namespace
 
-interpreter::interpreter() : describer_(default_description) {
+interpreter::interpreter(const std::string& app_name) : describer_(default_description) {
     static std::once_flag tcl_started;
     std::call_once(tcl_started, [] { Tcl_FindExecutable(nullptr); });
     interp_ = Tcl_CreateInterp();
     // Tk names the application, and its window class, after argv0; without
     // it the class is plain "Tk" and desktops cannot match the menu entry.
-    Tcl_SetVar(interp_, "argv0", "vorlix_gui", TCL_GLOBAL_ONLY);
+    tcl_obj name(app_name);
+    Tcl_SetVar2Ex(interp_, "argv0", nullptr, name.get(), TCL_GLOBAL_ONLY);
     if (Tcl_Init(interp_) != TCL_OK || Tk_Init(interp_) != TCL_OK) {
         std::string message = result_text(interp_);
         Tcl_DeleteInterp(interp_);
@@ -63,10 +64,7 @@ void interpreter::throw_current_error() {
     Tcl_Obj* errorcode = nullptr;
     tcl_obj key("-errorcode");
     Tcl_DictObjGet(nullptr, options.get(), key.get(), &errorcode);
-    if (auto kept = exception_for(errorcode)) {
-        kept_exception_ = nullptr;
-        std::rethrow_exception(kept);
-    }
+    if (auto kept = exception_for(errorcode)) std::rethrow_exception(kept);
     throw tcl_error(result_text(interp_));
 }
 
@@ -100,11 +98,12 @@ std::string interpreter::describe(const std::exception_ptr& error) const {
     }
 }
 
-int interpreter::fail_with_current_exception() noexcept {
+int interpreter::fail_with_current_exception(const std::string& action) noexcept {
     try {
-        kept_exception_ = std::current_exception();
-        ++kept_id_;
-        tcl_obj message(describe(kept_exception_));
+        constexpr std::size_t kept_at_most = 16;
+        if (kept_.size() == kept_at_most) kept_.pop_front();
+        kept_.push_back({++kept_id_, std::current_exception(), action});
+        tcl_obj message(describe(kept_.back().exception));
         Tcl_SetObjResult(interp_, message.get());
         tcl_obj code = tcl_obj::list(std::vector<tcl_obj>{tcl_obj(kept_exception_tag),
                                                           tcl_obj(std::to_string(kept_id_))});
@@ -115,14 +114,25 @@ int interpreter::fail_with_current_exception() noexcept {
     return TCL_ERROR;
 }
 
+std::string interpreter::action_for(Tcl_Obj* errorcode) const {
+    const kept_error* kept = kept_for(errorcode);
+    return kept ? kept->action : std::string();
+}
+
 std::exception_ptr interpreter::exception_for(Tcl_Obj* errorcode) const {
-    if (!errorcode || !kept_exception_) return nullptr;
+    const kept_error* kept = kept_for(errorcode);
+    return kept ? kept->exception : nullptr;
+}
+
+const interpreter::kept_error* interpreter::kept_for(Tcl_Obj* errorcode) const {
+    if (!errorcode) return nullptr;
     int count = 0;
     Tcl_Obj** elements = nullptr;
     if (Tcl_ListObjGetElements(nullptr, errorcode, &count, &elements) != TCL_OK || count != 2) return nullptr;
     if (std::strcmp(Tcl_GetString(elements[0]), kept_exception_tag) != 0) return nullptr;
-    if (Tcl_GetString(elements[1]) != std::to_string(kept_id_)) return nullptr;
-    return kept_exception_;
+    for (const auto& kept : kept_)
+        if (Tcl_GetString(elements[1]) == std::to_string(kept.id)) return &kept;
+    return nullptr;
 }
 
 }  // namespace tk

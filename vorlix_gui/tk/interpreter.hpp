@@ -1,6 +1,7 @@
 #pragma once
 
 #include <exception>
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,8 +18,10 @@ using error_describer = std::function<std::string(const std::exception&)>;
 // made in it (widgets, variables, commands) must not outlive it.
 class interpreter {
 public:
-    // Throws tcl_error when Tcl or Tk cannot start (no display, for one).
-    interpreter();
+    // Tk names the application, and the root window's class, after
+    // app_name. Throws tcl_error when Tcl or Tk cannot start (no display,
+    // for one).
+    explicit interpreter(const std::string& app_name);
     ~interpreter();
 
     interpreter(const interpreter&) = delete;
@@ -43,18 +46,30 @@ public:
     std::string describe(const std::exception& error) const;
     std::string describe(const std::exception_ptr& error) const;
 
-    // For command procedures: keeps the exception in flight, makes it the
-    // interpreter's error and returns TCL_ERROR. Never throws.
-    int fail_with_current_exception() noexcept;
+    // For command procedures: keeps the exception in flight with the name of
+    // the action it left, makes it the interpreter's error and returns
+    // TCL_ERROR. Never throws.
+    int fail_with_current_exception(const std::string& action) noexcept;
     // The kept exception if errorcode names it, else null.
     std::exception_ptr exception_for(Tcl_Obj* errorcode) const;
+    // The action that the kept exception left, if errorcode names it, else empty.
+    std::string action_for(Tcl_Obj* errorcode) const;
 
 private:
     [[noreturn]] void throw_current_error();
 
     Tcl_Interp* interp_;
     error_describer describer_;
-    std::exception_ptr kept_exception_;
+    struct kept_error {
+        unsigned long id;
+        std::exception_ptr exception;
+        std::string action;
+    };
+    const kept_error* kept_for(Tcl_Obj* errorcode) const;
+
+    // The latest few: background errors are reported after several may have
+    // happened, and errors caught inside Tcl are never asked for.
+    std::deque<kept_error> kept_;
     unsigned long kept_id_ = 0;
 };
 
