@@ -5,7 +5,7 @@
 #include "environment/console_output.hpp"
 #include "environment/script_library.hpp"
 #include "environment/utf8_text.hpp"
-#include "vorlix/tool.hpp"
+#include "vorlix/errors.hpp"
 
 int main(int argc, char* argv[]) {
     vorlix_gui::route_console_output();

@@ -4,16 +4,16 @@
 #include <filesystem>
 #include <system_error>
 
-#include "environment/python_text.hpp"
 #include "app/constants.hpp"
 #include "environment/platform_report.hpp"
+#include "environment/python_text.hpp"
 #include "environment/translation.hpp"
 #include "environment/utf8_text.hpp"
 #include "tk/background_errors.hpp"
 #include "tk/screen.hpp"
 #include "tk/tk_message_boxes.hpp"
 #include "tk/window_manager.hpp"
-#include "vorlix/tool.hpp"
+#include "vorlix/errors.hpp"
 
 namespace vorlix_gui {
 
