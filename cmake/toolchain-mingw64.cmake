@@ -25,6 +25,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
+# The prefix is to this build what /usr is to a Debian one: header-only
+# libraries (Asio) are found there without being looked up.
+set(CMAKE_C_STANDARD_INCLUDE_DIRECTORIES ${VORLIX_WINDOWS_PREFIX}/include)
+set(CMAKE_CXX_STANDARD_INCLUDE_DIRECTORIES ${VORLIX_WINDOWS_PREFIX}/include)
+
 # pkg-config sees only the Windows prefix, never the host's .pc files.
 set(ENV{PKG_CONFIG_LIBDIR} "${VORLIX_WINDOWS_PREFIX}/lib/pkgconfig")
 set(ENV{PKG_CONFIG_PATH} "")

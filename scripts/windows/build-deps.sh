@@ -34,13 +34,14 @@ gettext_version=$(source_version gettext)
 gtest_version=$(dpkg-query -W -f='${Version}' googletest)
 compiler_version=$(dpkg-query -W -f='${Version}' g++-mingw-w64-x86-64-posix)
 zlib_version=$(dpkg-query -W -f='${Version}' libz-mingw-w64-dev)
+headers_version=$(dpkg-query -W -f='${Version} ' libasio-dev libcli11-dev libtomlplusplus-dev)
 for v in tcl_version tk_version gettext_version; do
     if [ -z "${!v}" ] || [ "${!v}" = "(none)" ]; then
         echo "build-deps: no Debian version known for ${v%_version} (run apt-get update)" >&2
         exit 1
     fi
 done
-recipe=$(printf '%s\n' "$compiler_version" "$zlib_version" "$gtest_version" | cat - "$0" | sha256sum | cut -c1-12)
+recipe=$(printf '%s\n' "$compiler_version" "$zlib_version" "$gtest_version" "$headers_version" | cat - "$0" | sha256sum | cut -c1-12)
 key="tcl${tcl_version}-tk${tk_version}-gettext${gettext_version}-${recipe}"
 key=${key//[^A-Za-z0-9.+-]/_}
 prefix=$cache/$key
@@ -209,9 +210,23 @@ build_gtest() {
 }
 
 copy_headers() {
-    cp -r /usr/include/asio.hpp /usr/include/asio /usr/include/CLI "$stage/include/"
+    cp -r /usr/include/asio.hpp /usr/include/asio /usr/include/CLI /usr/include/toml++ "$stage/include/"
     mkdir -p "$stage/share/cmake"
     cp -r /usr/share/cmake/CLI11 "$stage/share/cmake/"
+    # Debian's toml++ package points at its Linux library; on Windows it is
+    # used as the header-only library it also is.
+    mkdir -p "$stage/lib/cmake/tomlplusplus"
+    cat >"$stage/lib/cmake/tomlplusplus/tomlplusplusConfig.cmake" <<'EOF'
+if(NOT TARGET tomlplusplus::tomlplusplus)
+  add_library(tomlplusplus::tomlplusplus INTERFACE IMPORTED)
+  get_filename_component(_toml_prefix "${CMAKE_CURRENT_LIST_DIR}/../../.." ABSOLUTE)
+  set_target_properties(tomlplusplus::tomlplusplus PROPERTIES
+    INTERFACE_INCLUDE_DIRECTORIES "${_toml_prefix}/include"
+    INTERFACE_COMPILE_DEFINITIONS TOML_HEADER_ONLY=1)
+  unset(_toml_prefix)
+endif()
+EOF
+    cp /usr/lib/x86_64-linux-gnu/cmake/tomlplusplus/tomlplusplusConfigVersion.cmake "$stage/lib/cmake/tomlplusplus/"
 }
 
 write_pkgconfig() {

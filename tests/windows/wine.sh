@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# The Wine harness of the Windows tests; the window's tests use it too.
+#
+#   wine.sh prefix            make the prefix if it is missing (wineboot -i)
+#                             and start the wine server
+#   wine.sh run PROGRAM ARGS  run a Windows program (the prefix is made first)
+#   wine.sh com N DEVICE      COMN of the prefix reaches DEVICE (/dev/pts/7)
+#   wine.sh stop              stop the wine server and drop the COM ports
+#
+# WINEPREFIX names the prefix (the build's CMake wrapper sets it). The wine
+# server runs persistently with its own log, WINEPREFIX.wineserver.log:
+# started by whichever program comes first it would dump its object lists
+# onto that program's error stream.
+set -euo pipefail
+
+: "${WINEPREFIX:?WINEPREFIX names the Wine prefix}"
+export WINEPREFIX
+export WINEDEBUG=${WINEDEBUG:--all}
+# No Mono or Gecko install dialogue in the prefix; nothing here needs them.
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+# Wine opens no window for console programs, and the window's tests bring
+# their own X server.
+unset WINEARCH
+
+lock=$WINEPREFIX.lock
+server_log=$WINEPREFIX.wineserver.log
+server_pid=$WINEPREFIX.wineserver.pid
+
+server_running() {
+    [ -f "$server_pid" ] && kill -0 "$(cat "$server_pid")" 2>/dev/null
+}
+
+start_server() {
+    server_running && return 0
+    # Not holding the lock descriptor, or the next caller would wait forever.
+    setsid wineserver -p -f </dev/null >>"$server_log" 2>&1 8>&- &
+    echo $! >"$server_pid"
+}
+
+make_prefix() {
+    mkdir -p "$(dirname "$WINEPREFIX")"
+    exec 8>"$lock"
+    flock 8
+    start_server
+    if [ ! -f "$WINEPREFIX/.vorlix-ready" ]; then
+        rm -rf "$WINEPREFIX"
+        wineboot -i >"$WINEPREFIX.wineboot.log" 2>&1 || {
+            cat "$WINEPREFIX.wineboot.log" >&2
+            echo "wine.sh: wineboot -i failed" >&2
+            exit 1
+        }
+        # The tests hand out COM ports themselves; Wine's own com1 points at
+        # a serial device this machine may not have.
+        find "$WINEPREFIX/dosdevices" -maxdepth 1 -name 'com*' -type l -delete
+        touch "$WINEPREFIX/.vorlix-ready"
+    fi
+    exec 8>&-
+}
+
+case ${1:-} in
+prefix)
+    make_prefix
+    ;;
+run)
+    shift
+    [ $# -ge 1 ] || { echo "usage: wine.sh run PROGRAM [ARGS...]" >&2; exit 2; }
+    make_prefix
+    exec wine "$@"
+    ;;
+com)
+    [ $# -eq 3 ] || { echo "usage: wine.sh com N DEVICE" >&2; exit 2; }
+    make_prefix
+    ln -sfn "$3" "$WINEPREFIX/dosdevices/com$2"
+    ;;
+stop)
+    if [ -d "$WINEPREFIX" ]; then
+        wineserver -k 2>/dev/null || true
+        find "$WINEPREFIX/dosdevices" -maxdepth 1 -name 'com*' -type l -delete
+    fi
+    rm -f "$server_pid"
+    ;;
+*)
+    echo "usage: wine.sh prefix | run PROGRAM [ARGS...] | com N DEVICE | stop" >&2
+    exit 2
+    ;;
+esac
