@@ -94,7 +94,8 @@ TEST(vorlix_comm_on_simulator, reply_that_never_ends_is_bounded) {
     std::ostringstream console;
     vorlix_comm link(open_serial_port, console);
     ASSERT_TRUE(link.connect(box.port_name()));
-    auto waited = throws_after<std::runtime_error>([&] { link.setx("reset"); }, "Errorneous vorlix response");
+    auto waited = throws_after<std::runtime_error>(
+        [&] { link.setx("reset"); }, "the reply to \"sx! reset\" did not end with \"!end sx!\" within 10 s");
     EXPECT_GE(waited, 9s);
     EXPECT_LE(waited, 15s);
 }

@@ -44,6 +44,7 @@ expected_command predict(std::string_view reply, const command_reply& kind, bool
         }
         auto text = without_trailing_space(line.raw);
         if (debug) want.console.append(kind.echo_prefix).append(text).push_back('\n');
+        if (line.continues_cut_line) continue;
         if (text.empty()) {
             want.how = ending::io_error;
             want.message.clear();

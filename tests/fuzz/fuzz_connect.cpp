@@ -49,6 +49,7 @@ expected_connect predict(std::string_view stream) {
         }
         auto text = without_trailing_space(line.raw);
         want.console.append(text).push_back('\n');
+        if (line.continues_cut_line) continue;
         auto words = fields(text, ' ');
         const auto tag = words[0];
         if (tag == "!SN:" || tag == "!FW:" || tag == "!BL:") {

@@ -40,7 +40,8 @@ outcome observe(const std::function<bool()>& call) {
     } catch (const index_error& e) {
         result = {ending::index_error, e.what()};
     } catch (const std::runtime_error& e) {
-        if (std::string_view(e.what()) != "Errorneous vorlix response")
+        const std::string_view text = e.what();
+        if (text != "Errorneous vorlix response" && !text.starts_with("the reply to \""))
             fail("runtime_error with another text", e.what());
         result = {ending::response_timeout, e.what()};
     } catch (const std::exception& e) {

@@ -7,12 +7,14 @@ namespace vorlix::fuzz {
 std::vector<reply_line> lines_as_read(std::string_view stream) {
     std::vector<reply_line> lines;
     std::size_t pos = 0;
+    bool cut = false;
     while (pos < stream.size()) {
         std::string_view rest = stream.substr(pos, line_cap);
         auto lf = rest.find('\n');
         std::string_view raw = lf == std::string_view::npos ? rest : rest.substr(0, lf + 1);
         pos += raw.size();
-        lines.push_back({raw, pos});
+        lines.push_back({raw, pos, cut});
+        cut = raw.size() == line_cap && raw.back() != '\n';
     }
     return lines;
 }

@@ -15,8 +15,9 @@ namespace vorlix::fuzz {
 inline constexpr std::size_t line_cap = 64 * 1024;
 
 struct reply_line {
-    std::string_view raw;  // as read, line feed included
-    std::size_t end;       // stream offset just past it
+    std::string_view raw;     // as read, line feed included
+    std::size_t end;          // stream offset just past it
+    bool continues_cut_line;  // the rest of a line cut at line_cap: no marker, no tag
 };
 
 // The stream cut into the pieces successive reads return: up to and

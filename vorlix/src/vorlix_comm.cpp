@@ -15,8 +15,6 @@ struct detail::command_kind {
 
 namespace {
 
-using clock = std::chrono::steady_clock;
-
 constexpr detail::command_kind setx_kind{"sx! ", "!end sx!", "setx write to serial port error", "rx==> "};
 constexpr detail::command_kind setgs_kind{"sgs! ", "!end sgs!", "setgs write to serial port error", ""};
 
@@ -60,7 +58,8 @@ const std::string& field(const std::vector<std::string>& fields, std::size_t ind
 
 }  // namespace
 
-vorlix_comm::vorlix_comm(port_opener open, std::ostream& console) : open_(std::move(open)), console_(console) {}
+vorlix_comm::vorlix_comm(port_opener open, std::ostream& console, clock_source now)
+    : open_(std::move(open)), console_(console), now_(std::move(now)) {}
 
 vorlix_comm::~vorlix_comm() = default;
 
@@ -77,6 +76,7 @@ bool vorlix_comm::connect(const std::string& port) {
             ser.reset();
             if (connected.value_or(false)) connected = false;
         }
+        inside_cut_line_ = false;
         ser = open_(port, link_settings);
         ser->flush();
         send_frame("id!");
@@ -87,12 +87,14 @@ bool vorlix_comm::connect(const std::string& port) {
     }
 
     bootloader_state.reset();
-    const auto timeout_time = clock::now() + identification_window;
+    identification_sent = true;
+    const auto timeout_time = now_() + identification_window;
     bool end_seen = false;
-    while (clock::now() < timeout_time && !end_seen) {
-        std::string rx = read_reply_line();
-        auto rx_list = split(rx, ' ');
+    while (now_() < timeout_time && !end_seen) {
+        auto [rx, silent, continued] = read_reply_line();
         console_ << rx << '\n';
+        if (continued) continue;
+        auto rx_list = split(rx, ' ');
         if (rx_list[0] == "!SN:") {
             sn = field(rx_list, 1);
         } else if (rx_list[0] == "!FW:") {
@@ -156,11 +158,15 @@ bool vorlix_comm::send_command(const detail::command_kind& kind, const std::stri
     }
     // A box that keeps talking without ever ending its reply must not hold
     // the caller forever.
-    const auto give_up_at = clock::now() + reply_bound;
+    const auto give_up_at = now_() + reply_bound;
     while (true) {
-        if (clock::now() >= give_up_at) throw std::runtime_error("Errorneous vorlix response");
-        std::string line = read_reply_line();
+        if (now_() >= give_up_at)
+            throw std::runtime_error("the reply to \"" + std::string(kind.prefix) + arg_string + "\" did not end with \"" +
+                                     std::string(kind.end_marker) + "\" within " +
+                                     std::to_string(reply_bound.count()) + " s");
+        auto [line, silent, continued] = read_reply_line();
         if (debug) console_ << kind.echo_prefix << line << '\n';
+        if (continued && !silent) continue;
         if (line.empty()) throw io_error();
         if (line == kind.end_marker) return true;
     }
@@ -178,8 +184,12 @@ void vorlix_comm::send_frame(std::string_view command_text) {
     ser->flush();
 }
 
-std::string vorlix_comm::read_reply_line() {
-    return strip_trailing_space(decode_ascii(ser->read_until(max_line_length)));
+vorlix_comm::reply_line vorlix_comm::read_reply_line() {
+    std::string raw = ser->read_until(max_line_length);
+    const bool continued = inside_cut_line_;
+    inside_cut_line_ = raw.size() >= max_line_length && raw.back() != '\n';
+    const bool silent = raw.empty();
+    return {strip_trailing_space(decode_ascii(std::move(raw))), silent, continued};
 }
 
 }  // namespace vorlix

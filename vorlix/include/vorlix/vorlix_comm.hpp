@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -19,18 +20,22 @@ struct command_kind;
 
 inline constexpr std::string_view VERSION = "0.2";
 
+using clock_source = std::function<std::chrono::steady_clock::time_point()>;
+
 // The link to one switching box. Fields are public and read by callers;
 // those that are empty optionals have not been assigned by any operation yet.
 class vorlix_comm {
 public:
-    // Longest reply line kept; a longer one is cut there and read as a line.
+    // Longest reply line kept; a longer one is cut there, and the rest of it
+    // up to its line feed is read in pieces that can never be an end marker.
     static constexpr std::size_t max_line_length = 64 * 1024;
     // How long the handshake waits for its end marker.
     static constexpr std::chrono::seconds identification_window{2};
     // How long a switch command waits for its end marker.
     static constexpr std::chrono::seconds reply_bound{10};
 
-    explicit vorlix_comm(port_opener open = open_serial_port, std::ostream& console = std::cout);
+    explicit vorlix_comm(port_opener open = open_serial_port, std::ostream& console = std::cout,
+                         clock_source now = std::chrono::steady_clock::now);
     ~vorlix_comm();
 
     vorlix_comm(const vorlix_comm&) = delete;
@@ -52,14 +57,24 @@ public:
     std::optional<std::string> fw_major;
     std::optional<std::string> fw_minor;
     std::optional<bool> bootloader_state;  // empty: not reported
+    // Whether a connect has sent the identification; from then on an empty
+    // bootloader_state means "not reported" rather than never assigned.
+    bool identification_sent = false;
 
 private:
     bool send_command(const detail::command_kind& kind, const std::string& arg_string);
     void send_frame(std::string_view command_text);
-    std::string read_reply_line();
+    struct reply_line {
+        std::string text;
+        bool silent;             // nothing arrived within the read time-out
+        bool continues_cut_line;  // the rest of a line cut at max_line_length
+    };
+    reply_line read_reply_line();
 
     port_opener open_;
     std::ostream& console_;
+    clock_source now_;
+    bool inside_cut_line_ = false;
 };
 
 }  // namespace vorlix
