@@ -1,5 +1,7 @@
 #include "error_translation.hpp"
 
+#include "file_system_text.hpp"
+
 #include "vorlix/errors.hpp"
 #include "vorlix/serial_port.hpp"
 
@@ -25,6 +27,10 @@ PyObject* add_unicode_error(py::module_& module, const char* name, const char* d
     return type.ptr();
 }
 
+// The texts may carry a port name in any bytes; they come back as the
+// str that os.fsdecode() gives for it.
+void set_error(PyObject* type, const char* text) { PyErr_SetObject(type, file_system_text(text).ptr()); }
+
 }  // namespace
 
 void register_error_translation(py::module_& module) {
@@ -37,13 +43,17 @@ void register_error_translation(py::module_& module) {
         } catch (const vorlix::io_error&) {
             PyErr_SetNone(PyExc_OSError);
         } catch (const vorlix::serial_error& e) {
-            PyErr_SetString(PyExc_OSError, e.what());
+            set_error(PyExc_OSError, e.what());
         } catch (const vorlix::decode_error& e) {
             PyErr_SetString(decode_error_type, e.what());
         } catch (const vorlix::encode_error& e) {
             PyErr_SetString(encode_error_type, e.what());
         } catch (const vorlix::index_error& e) {
             PyErr_SetString(PyExc_IndexError, e.what());
+        } catch (const py::builtin_exception&) {
+            throw;  // pybind11's own, with its Python type
+        } catch (const std::runtime_error& e) {
+            set_error(PyExc_RuntimeError, e.what());
         }
     });
 }

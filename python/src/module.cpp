@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "error_translation.hpp"
+#include "file_system_text.hpp"
 #include "python_console.hpp"
 #include "python_link.hpp"
 #include "vorlix/tool.hpp"
@@ -36,15 +37,16 @@ void def_optional_field(py::class_<python_link>& type, const char* name) {
 py::object bootloader_state(const python_link& self) {
     const auto& state = self.state().bootloader_state;
     if (state) return py::bool_(*state);
-    if (self.identification_sent()) return py::none();
+    if (self.state().identification_sent) return py::none();
     unassigned("bootloader_state");
 }
 
-// The command-line tool on sys.argv. Like argparse, an early end (help,
-// version, usage error) raises SystemExit with the exit status; a full run
-// returns None.
+// The command-line tool on sys.argv, each argument as the bytes the program
+// would get for it. Like argparse, an early end (help, version, usage error)
+// raises SystemExit with the exit status; a full run returns None.
 void run_tool() {
-    auto args = py::module_::import("sys").attr("argv").cast<std::vector<std::string>>();
+    std::vector<std::string> args;
+    for (auto arg : py::module_::import("sys").attr("argv")) args.push_back(file_system_bytes(arg));
     if (args.empty()) args.emplace_back("vorlix");
     std::vector<const char*> argv;
     for (const auto& arg : args) argv.push_back(arg.c_str());
@@ -77,7 +79,8 @@ PYBIND11_MODULE(_vorlix, module) {
     py::class_<python_link> link(module, "vorlix_comm");
     link.def(py::init<>())
         .def(
-            "connect", [](python_link& self, const std::string& port) { return self.link().connect(port); },
+            "connect",
+            [](python_link& self, py::handle port) { return self.link().connect(vorlix_python::file_system_bytes(port)); },
             py::arg("port"))
         .def("disc", [](python_link& self) { self.link().disc(); })
         .def("set_lock", [](python_link& self) { return self.link().set_lock(); })

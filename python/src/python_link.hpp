@@ -1,16 +1,11 @@
 #pragma once
 
-#include <optional>
-#include <string>
-
 #include "python_console.hpp"
 #include "vorlix/vorlix_comm.hpp"
 
 namespace vorlix_python {
 
-// A link object whose console is Python's sys.stdout, and which knows
-// whether the identification has been sent: from then on the box's
-// boot-loader state is "not reported" (None) rather than never assigned.
+// A link object whose console is Python's sys.stdout.
 class python_link {
 public:
     explicit python_link(vorlix::port_opener open = vorlix::open_serial_port);
@@ -22,13 +17,8 @@ public:
     vorlix::vorlix_comm& link();
     const vorlix::vorlix_comm& state() const { return link_; }
 
-    bool identification_sent() const { return identification_sent_; }
-
 private:
-    vorlix::port_opener watching(vorlix::port_opener open);
-
     python_console console_{"stdout"};  // outlives link_, which writes to it
-    bool identification_sent_ = false;
     vorlix::vorlix_comm link_;
 };
 

@@ -1,3 +1,4 @@
+import os
 import sys
 
 import pytest
@@ -148,3 +149,38 @@ def test_an_error_of_sys_stdout_is_raised_and_the_console_recovers(box, monkeypa
     capsys.readouterr()
     assert link.setx("2 GND") is True
     assert capsys.readouterr().out == "rx==> !end sx!\n"
+
+
+def non_utf8_link_to(tmp_path, port):
+    """A link to the port under a name that is not UTF-8, and that name as
+    Python gives it for a file name (os.fsdecode, with surrogate escapes)."""
+    name = os.fsencode(tmp_path) + b"/vorlix-\xff\xfe"
+    os.symlink(port, name)
+    return os.fsdecode(name)
+
+
+def test_a_port_name_in_any_bytes_opens_that_port(box, tmp_path, capsys):
+    name = non_utf8_link_to(tmp_path, box.port)
+    link = vorlix.vorlix_comm()
+    assert link.connect(name) is True
+    assert box.commands(at_least=1) == ["id!"]
+
+
+def test_a_missing_port_in_any_bytes_is_named_as_given(tmp_path, capsys):
+    name = os.fsdecode(os.fsencode(tmp_path) + b"/vorlix-\xff-none")
+    link = vorlix.vorlix_comm()
+    with pytest.raises(OSError) as raised:
+        link.connect(name)
+    assert str(raised.value).startswith(f"could not open port {name}: ")
+
+
+@pytest.mark.parametrize("make_name", [lambda port: port + "\0x", lambda port: os.fsencode(port) + b"\0"],
+                         ids=["str", "bytes"])
+def test_a_port_name_with_a_null_byte_raises_value_error_and_opens_nothing(box, capsys, make_name):
+    link = vorlix.vorlix_comm()
+    with pytest.raises(ValueError, match="embedded null byte"):
+        link.connect(make_name(box.port))
+    assert capsys.readouterr().out == ""
+    assert not hasattr(link, "connected")
+    assert link.connect(box.port) is True
+    assert box.commands(at_least=1) == ["id!"]

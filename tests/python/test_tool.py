@@ -86,3 +86,28 @@ def test_python_m_vorlix_sets_the_box(box):
     assert result.returncode == 0, result.stderr
     assert result.stdout.startswith(f"Connecting to vorlix at  {box.port}\n")
     assert box.commands(at_least=16) == expected_commands()
+
+
+def test_a_port_argument_in_any_bytes_is_the_port_the_program_gets(box, tmp_path, monkeypatch, capsys):
+    name = os.fsencode(tmp_path) + b"/vorlix-\xff"
+    os.symlink(box.port, name)
+    monkeypatch.setattr(sys, "argv", ["vorlix", "-p", os.fsdecode(name), "tube.cfg", *PINS])
+    assert vorlix.vorlix() is None
+    assert box.commands(at_least=16) == expected_commands()
+
+
+def test_python_m_vorlix_takes_a_port_argument_in_any_bytes(box, tmp_path):
+    name = os.fsencode(tmp_path) + b"/vorlix-\xff"
+    os.symlink(box.port, name)
+    result = subprocess.run([sys.executable, "-m", "vorlix", "-p", name, "tube.cfg", *PINS], capture_output=True,
+                            env=os.environ, timeout=60)
+    assert result.returncode == 0, result.stderr
+    assert box.commands(at_least=16) == expected_commands()
+
+
+def test_an_argument_with_a_null_byte_raises_value_error_and_opens_nothing(box, monkeypatch, capsys):
+    monkeypatch.setattr(sys, "argv", ["vorlix", "-p", box.port + "\0", "tube.cfg", *ALL_GND])
+    with pytest.raises(ValueError, match="embedded null byte"):
+        vorlix.vorlix()
+    assert capsys.readouterr().out == ""
+    assert box.commands() == []
