@@ -11,7 +11,7 @@ packages=(
   xvfb xauth xdotool locales
   clang libclang-rt-14-dev
   python3-dev pybind11-dev python3-pytest mypy udev bash-completion
-  dpkg-dev file desktop-file-utils groff-base
+  dpkg-dev file desktop-file-utils groff-base lintian appstream
   g++-mingw-w64-x86-64-posix
 )
 

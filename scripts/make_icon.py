@@ -3,9 +3,12 @@
 
 Writes vorlix_gui/resources/ombrata.ico (PNG images of 16 to 256 pixels) and
 vorlix_gui/resources/vorlix_gui.png (the 256-pixel image, for desktop menus).
-Uses only the standard library, so the pictures can be redrawn anywhere:
+With --hicolor DIR it writes instead the icon theme tree a desktop looks in:
+DIR/<n>x<n>/apps/vorlix_gui.png for every theme size and the same drawing as
+DIR/scalable/apps/vorlix_gui.svg. Uses only the standard library, so the
+pictures can be redrawn anywhere:
 
-    python3 scripts/make_icon.py [--out-dir DIR] [--preview DIR]
+    python3 scripts/make_icon.py [--out-dir DIR] [--preview DIR] [--hicolor DIR]
 """
 
 import argparse
@@ -15,6 +18,8 @@ import struct
 import zlib
 
 SIZES = (16, 32, 48, 64, 128, 256)
+THEME_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
+ICON_NAME = "vorlix_gui"
 
 # Twelve contacts on thirteen places, the free place at the bottom, as on the
 # sockets whose index gap shows where pin 1 starts.
@@ -152,12 +157,83 @@ def ico_bytes(images):
     return header + directory + b"".join(png for _, png in images)
 
 
+def hex_colour(colour):
+    return "#" + "".join("{0:02x}".format(round(min(max(c, 0.0), 1.0) * 255)) for c in colour)
+
+
+def svg_text():
+    """The large drawing of render() as a scalable picture, shape by shape."""
+    lx, ly = LIGHT
+    fx, fy = lx * BODY_RADIUS, ly * BODY_RADIUS
+    # render() shades by the distance from the light point over twice the radius.
+    lit_geometry = 'gradientUnits="userSpaceOnUse" cx="{0:.4f}" cy="{1:.4f}" fx="{0:.4f}" fy="{1:.4f}" r="{2:.4f}"'.format(
+        fx, fy, 2.0 * BODY_RADIUS)
+    shadow_inner = 0.88 / 0.98
+    # Centre rim: mix(BAKELITE_DARK, RIM_LIGHT, 0.55 - 0.5 * y / CENTRE_RIM), clamped at the top.
+    top_offset = (1.0 - 0.55) / 0.5 * -1.0 * CENTRE_RIM
+    top_offset = (top_offset + CENTRE_RIM) / (2.0 * CENTRE_RIM)
+    contact_radius = 0.105
+    hole_radius = 0.05
+    lines = [
+        '<?xml version="1.0" encoding="UTF-8"?>',
+        '<svg xmlns="http://www.w3.org/2000/svg" width="256" height="256" viewBox="-1 -1 2 2">',
+        "  <defs>",
+        '    <radialGradient id="shadow" gradientUnits="userSpaceOnUse" cx="0.03" cy="0.05" r="0.98">',
+        '      <stop offset="{0:.4f}" stop-color="#000000" stop-opacity="0.35"/>'.format(shadow_inner),
+        '      <stop offset="1" stop-color="#000000" stop-opacity="0"/>',
+        "    </radialGradient>",
+        '    <radialGradient id="body" {0}>'.format(lit_geometry),
+        '      <stop offset="0" stop-color="{0}"/>'.format(hex_colour(BAKELITE_LIGHT)),
+        '      <stop offset="1" stop-color="{0}"/>'.format(hex_colour(BAKELITE_DARK)),
+        "    </radialGradient>",
+        '    <radialGradient id="rim" {0}>'.format(lit_geometry),
+        '      <stop offset="0" stop-color="{0}" stop-opacity="0.85"/>'.format(hex_colour(RIM_LIGHT)),
+        '      <stop offset="1" stop-color="{0}" stop-opacity="0.25"/>'.format(hex_colour(RIM_LIGHT)),
+        "    </radialGradient>",
+        '    <linearGradient id="centre" x1="0" y1="0" x2="0" y2="1">',
+        '      <stop offset="{0:.4f}" stop-color="{1}"/>'.format(top_offset, hex_colour(RIM_LIGHT)),
+        '      <stop offset="1" stop-color="{0}"/>'.format(hex_colour(mix(BAKELITE_DARK, RIM_LIGHT, 0.05))),
+        "    </linearGradient>",
+        '    <linearGradient id="brass" x1="0.25" y1="0.25" x2="0.75" y2="0.75">',
+        '      <stop offset="0" stop-color="{0}"/>'.format(hex_colour(BRASS_LIGHT)),
+        '      <stop offset="1" stop-color="{0}"/>'.format(hex_colour(BRASS_DARK)),
+        "    </linearGradient>",
+        "  </defs>",
+        '  <circle cx="0.03" cy="0.05" r="0.98" fill="url(#shadow)"/>',
+        '  <circle r="{0}" fill="url(#body)"/>'.format(BODY_RADIUS),
+        '  <circle r="{0:.4f}" fill="none" stroke="url(#rim)" stroke-width="{1}"/>'.format(
+            BODY_RADIUS - RIM_WIDTH / 2.0, RIM_WIDTH),
+        '  <circle r="{0}" fill="url(#centre)"/>'.format(CENTRE_RIM),
+        '  <circle r="{0}" fill="{1}"/>'.format(CENTRE_HOLE, hex_colour(HOLE)),
+    ]
+    for cx, cy in contact_centres():
+        lines.append('  <circle cx="{0:.4f}" cy="{1:.4f}" r="{2}" fill="url(#brass)"/>'.format(cx, cy, contact_radius))
+        lines.append('  <circle cx="{0:.4f}" cy="{1:.4f}" r="{2}" fill="{3}"/>'.format(cx, cy, hole_radius, hex_colour(HOLE)))
+    lines.append("</svg>")
+    return "\n".join(lines) + "\n"
+
+
+def write_hicolor(theme):
+    for size in THEME_SIZES:
+        apps = theme / "{0}x{0}".format(size) / "apps"
+        apps.mkdir(parents=True, exist_ok=True)
+        (apps / (ICON_NAME + ".png")).write_bytes(png_bytes(size, render(size)))
+    scalable = theme / "scalable" / "apps"
+    scalable.mkdir(parents=True, exist_ok=True)
+    (scalable / (ICON_NAME + ".svg")).write_text(svg_text(), encoding="utf-8")
+
+
 def main():
     resources = pathlib.Path(__file__).resolve().parent.parent / "vorlix_gui" / "resources"
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--out-dir", type=pathlib.Path, default=resources)
     parser.add_argument("--preview", type=pathlib.Path, help="also write every size as a PNG file here")
+    parser.add_argument("--hicolor", type=pathlib.Path, help="write only the icon theme tree, into this directory")
     args = parser.parse_args()
+
+    if args.hicolor:
+        write_hicolor(args.hicolor)
+        return
 
     images = [(size, png_bytes(size, render(size))) for size in SIZES]
     args.out_dir.mkdir(parents=True, exist_ok=True)

@@ -54,6 +54,18 @@ for script in postinst postrm; do
   fi
 done
 
+# The changelog's newest entry is this version.
+if dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/vorlix/changelog.gz 2>/dev/null | gzip -dc >"$control/changelog"; then
+  if command -v dpkg-parsechangelog >/dev/null 2>&1; then
+    newest=$(dpkg-parsechangelog -l "$control/changelog" -S Version 2>&1) || newest="unreadable: $newest"
+  else
+    newest=$(sed -n '1s/^vorlix (\([^)]*\)).*/\1/p' "$control/changelog")
+  fi
+  [ "$newest" = "$version" ] || problems+=("the changelog's newest entry is '$newest', expected '$version'")
+else
+  problems+=("no usr/share/doc/vorlix/changelog.gz")
+fi
+
 # Lines: mode owner/group size date time ./path
 while read -r mode owner _ _ _ path; do
   [ "$owner" = "root/root" ] || problems+=("$path is owned by $owner")

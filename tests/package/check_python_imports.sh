@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Imports the installed Python module from its installed place. With
+# "default", its directory must also be on the interpreter's own module path
+# (no PYTHONPATH, no options), as for a package or a /usr/local installation.
+#
+# Usage: check_python_imports.sh ROOT PREFIX PYTHON default|PYTHONPATH
+set -euo pipefail
+source "$(dirname "$0")/common.sh"
+require_installed_tree "$1"
+
+root=$(realpath "$1")
+prefix=$2
+python=$3
+mode=$4
+
+packages=()
+while IFS= read -r -d '' init; do
+  packages+=("$(dirname "$(dirname "$init")")")
+done < <(find "$root$prefix" -path '*/vorlix/__init__.py' -print0)
+[ ${#packages[@]} -eq 1 ] || fail "expected one package vorlix below $root$prefix, found: ${packages[*]:-none}"
+directory=${packages[0]#"$root"}
+
+if [ "$mode" = "default" ]; then
+  # -I: the interpreter's own path, without PYTHONPATH or the user's site.
+  "$python" -I -c 'import sys; print("\n".join(sys.path))' | grep -qxF -- "$directory" ||
+    fail "$directory, where the module is installed, is not on $python's module path: $("$python" -I -c 'import sys; print(sys.path)')"
+fi
+
+output=$(cd / && PYTHONPATH=$root$directory "$python" -c '
+import sys, vorlix
+print(vorlix.__file__)
+print(vorlix.VERSION)
+') || fail "$python cannot import vorlix from $root$directory"
+location=$(sed -n 1p <<<"$output")
+[[ $location == "$root$directory/vorlix/"* ]] || fail "imported vorlix from $location, not from $root$directory"
+echo "vorlix $(sed -n 2p <<<"$output") imports from $directory${mode/PYTHONPATH/ (with PYTHONPATH)}"
