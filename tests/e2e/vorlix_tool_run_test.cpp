@@ -102,8 +102,12 @@ TEST(vorlix_tool_on_simulator, missing_port_exits_1_naming_the_error) {
     auto run = run_program(tool, tool_arguments(port));
     EXPECT_EQ(run.exit_status, 1);
     EXPECT_EQ(run.out, "Connecting to vorlix at  " + port + "\nError connecting to " + port + "\n");
-    EXPECT_EQ(line_count(run.err), 1u) << run.err;
+    // The report, then what to do about it.
+    EXPECT_EQ(line_count(run.err), 2u) << run.err;
     EXPECT_NE(run.err.find(std::strerror(ENOENT)), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("\nvorlix: hint: there is no such port; \"vorlix --list\" shows the attached boxes\n"),
+              std::string::npos)
+        << run.err;
 }
 
 TEST(vorlix_tool_on_simulator, port_in_use_exits_1_and_sends_nothing) {
@@ -112,7 +116,11 @@ TEST(vorlix_tool_on_simulator, port_in_use_exits_1_and_sends_nothing) {
     auto run = run_program(tool, tool_arguments(box.port_name()));
     EXPECT_EQ(run.exit_status, 1);
     EXPECT_NE(run.out.find("Error connecting to " + box.port_name() + "\n"), std::string::npos) << run.out;
-    EXPECT_EQ(line_count(run.err), 1u) << run.err;
+    EXPECT_EQ(line_count(run.err), 2u) << run.err;
+    EXPECT_NE(run.err.find("\nvorlix: hint: another program has the box open; close it (vorlix_gui, say) and try "
+                           "again\n"),
+              std::string::npos)
+        << run.err;
     settle();
     EXPECT_EQ(box.received(), "");
 }

@@ -70,7 +70,7 @@ void fake_port::close() {
 port_opener fake_opener(std::shared_ptr<fake_box> box) {
     return [box](const std::string& name, const port_settings& settings) -> std::unique_ptr<serial_port> {
         box->opened_names.push_back(name);
-        if (box->fail_open) throw serial_error(*box->fail_open);
+        if (box->fail_open) throw serial_error(*box->fail_open, box->fail_open_code);
         box->settings = settings;
         return std::make_unique<fake_port>(box);
     };

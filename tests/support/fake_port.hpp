@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "vorlix/serial_port.hpp"
@@ -36,6 +37,7 @@ struct fake_box {
     std::function<std::string(std::string_view command)> responder;
 
     std::optional<std::string> fail_open;   // open throws serial_error with this text
+    std::error_code fail_open_code;          // ... and this error code
     int fail_write_at = -1;                  // 0-based write call that throws
     bool fail_flush = false;
     bool fail_close = false;

@@ -173,7 +173,9 @@ INSTANTIATE_TEST_SUITE_P(args, port_choice_usage,
                          ::testing::Values(usage_case{"port_and_serial", with_pins({"-p", "COM3", "-s", "B-17"})},
                                            usage_case{"neither", with_pins({})},
                                            usage_case{"serial_without_value", {"-s"}},
-                                           usage_case{"serial_without_pins", {"-s", "B-17", "tube.cfg"}}),
+                                           usage_case{"serial_with_eleven_pins",
+                                                     {"-s", "B-17", "tube.cfg", "GND", "GND", "GND", "GND", "GND", "GND",
+                                                      "GND", "GND", "GND", "GND", "GND"}}),
                          [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(find_box_test, a_port_is_used_without_asking_the_enumerator) {

@@ -37,10 +37,19 @@ using clock = std::chrono::steady_clock;
 
 #ifndef _WIN32
 std::string os_message(int error_number) { return std::strerror(error_number); }
+
+// "WHAT NAME: system text", or the system's text alone. No argument builds a
+// string, so errno is read before anything can change it.
+serial_error os_error(int error_number, const char* what = nullptr, const std::string& name = {}) {
+    std::string text = what ? what + name + ": " : std::string();
+    return serial_error(text + os_message(error_number), std::error_code(error_number, std::generic_category()));
+}
 #else
 // The system's text, as Asio gives it for the other serial errors.
-std::string last_windows_error() {
-    return std::error_code(static_cast<int>(GetLastError()), asio::error::get_system_category()).message();
+serial_error windows_error(const char* what = nullptr, const std::string& name = {}) {
+    std::error_code code(static_cast<int>(GetLastError()), asio::error::get_system_category());
+    std::string text = what ? what + name + ": " : std::string();
+    return serial_error(text + code.message(), code);
 }
 #endif
 
@@ -67,14 +76,14 @@ public:
         } while (written < 0 && errno == EINTR);
         if (written == static_cast<ssize_t>(bytes.size())) return;
         if (written > 0) bytes.remove_prefix(static_cast<std::size_t>(written));
-        if (written < 0 && errno != EAGAIN && errno != EWOULDBLOCK) throw serial_error(os_message(errno));
+        if (written < 0 && errno != EAGAIN && errno != EWOULDBLOCK) throw os_error(errno);
 #endif
         std::error_code result;
         asio::async_write(port_, asio::buffer(bytes.data(), bytes.size()),
                           [&](const std::error_code& ec, std::size_t) { result = ec; });
         run_for(settings_.write_timeout);
         if (result == asio::error::operation_aborted) throw serial_error("Write timeout");
-        if (result) throw serial_error(result.message());
+        if (result) throw serial_error(result.message(), result);
     }
 
     void flush() override {
@@ -82,7 +91,7 @@ public:
 #ifndef _WIN32
         drain(port_.native_handle());
 #else
-        if (!FlushFileBuffers(port_.native_handle())) throw serial_error(last_windows_error());
+        if (!FlushFileBuffers(port_.native_handle())) throw windows_error();
 #endif
     }
 
@@ -102,14 +111,15 @@ public:
         // what has arrived, as one line.
         if (result == asio::error::not_found || result == asio::error::operation_aborted)
             return take(buffer_.size());
-        throw serial_error(result == asio::error::eof ? "device disconnected (end of file)" : result.message());
+        if (result == asio::error::eof) throw serial_error("device disconnected (end of file)");
+        throw serial_error(result.message(), result);
     }
 
     void close() override {
         if (!port_.is_open()) return;
         std::error_code ec;
         port_.close(ec);
-        if (ec) throw serial_error(ec.message());
+        if (ec) throw serial_error(ec.message(), ec);
     }
 
 private:
@@ -159,7 +169,7 @@ private:
 void configure_raw(int fd, const port_settings& settings, const std::string& name) {
     termios tio{};
     if (::tcgetattr(fd, &tio) != 0)
-        throw serial_error("could not configure port " + name + ": " + os_message(errno));
+        throw os_error(errno, "could not configure port ", name);
     ::cfmakeraw(&tio);
     tio.c_cflag |= CREAD | CLOCAL;
     tio.c_cflag &= ~(CSTOPB | PARENB | CRTSCTS);
@@ -173,25 +183,25 @@ void configure_raw(int fd, const port_settings& settings, const std::string& nam
     ::cfsetispeed(&tio, B38400);
     ::cfsetospeed(&tio, B38400);
     if (::tcsetattr(fd, TCSANOW, &tio) != 0)
-        throw serial_error("could not configure port " + name + ": " + os_message(errno));
+        throw os_error(errno, "could not configure port ", name);
 }
 
 void raise_dtr_and_rts(int fd, const std::string& name) {
     int lines = TIOCM_DTR | TIOCM_RTS;
     // Pseudo-terminals have no modem lines; that is no reason to fail.
     if (::ioctl(fd, TIOCMBIS, &lines) != 0 && errno != EINVAL && errno != ENOTTY)
-        throw serial_error("could not set DTR and RTS on " + name + ": " + os_message(errno));
+        throw os_error(errno, "could not set DTR and RTS on ", name);
 }
 
 void asio_serial_port::open(const std::string& name) {
     int fd = ::open(name.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) throw serial_error("could not open port " + name + ": " + os_message(errno));
+    if (fd < 0) throw os_error(errno, "could not open port ", name);
     // Taken before any setting changes, so a program that finds the port in
     // use leaves the other program's settings alone.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         int error_number = errno;
         ::close(fd);
-        throw serial_error("could not exclusively lock port " + name + ": " + os_message(error_number));
+        throw os_error(error_number, "could not exclusively lock port ", name);
     }
     try {
         configure_raw(fd, settings_, name);
@@ -205,7 +215,7 @@ void asio_serial_port::open(const std::string& name) {
     port_.assign(fd, ec);
     if (ec) {
         ::close(fd);
-        throw serial_error("could not open port " + name + ": " + ec.message());
+        throw serial_error("could not open port " + name + ": " + ec.message(), ec);
     }
 }
 
@@ -216,11 +226,11 @@ void asio_serial_port::open(const std::string& name) {
 void asio_serial_port::drain(int fd) {
     int queued = 0;
     if (::ioctl(fd, TIOCOUTQ, &queued) == 0 && queued == 0) {
-        if (::tcdrain(fd) != 0) throw serial_error(os_message(errno));
+        if (::tcdrain(fd) != 0) throw os_error(errno);
         return;
     }
     int drain_fd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-    if (drain_fd < 0) throw serial_error(os_message(errno));
+    if (drain_fd < 0) throw os_error(errno);
     std::promise<int> done;
     auto result = done.get_future();
     std::thread([drain_fd, done = std::move(done)]() mutable {
@@ -232,7 +242,7 @@ void asio_serial_port::drain(int fd) {
         ::tcflush(fd, TCOFLUSH);
         throw serial_error("Write timeout");
     }
-    if (int rc = result.get(); rc != 0) throw serial_error(os_message(rc));
+    if (int rc = result.get(); rc != 0) throw os_error(rc);
 }
 
 #else
@@ -241,18 +251,18 @@ void asio_serial_port::open(const std::string& name) {
     std::error_code ec;
     // Asio puts the \\.\ prefix in front of the name, which COM10 and up need.
     port_.open(name, ec);
-    if (ec) throw serial_error("could not open port " + name + ": " + ec.message());
+    if (ec) throw serial_error("could not open port " + name + ": " + ec.message(), ec);
     using spb = asio::serial_port_base;
     port_.set_option(spb::baud_rate(settings_.baud_rate), ec);
     if (!ec) port_.set_option(spb::character_size(settings_.data_bits), ec);
     if (!ec) port_.set_option(spb::parity(spb::parity::none), ec);
     if (!ec) port_.set_option(spb::stop_bits(spb::stop_bits::one), ec);
     if (!ec) port_.set_option(spb::flow_control(spb::flow_control::none), ec);
-    if (ec) throw serial_error("could not configure port " + name + ": " + ec.message());
+    if (ec) throw serial_error("could not configure port " + name + ": " + ec.message(), ec);
     // A USB CDC device may send nothing until DTR and RTS are raised.
     const HANDLE handle = port_.native_handle();
     if (!EscapeCommFunction(handle, SETDTR) || !EscapeCommFunction(handle, SETRTS))
-        throw serial_error("could not set DTR and RTS on " + name + ": " + last_windows_error());
+        throw windows_error("could not set DTR and RTS on ", name);
     PurgeComm(handle, PURGE_RXCLEAR | PURGE_RXABORT);  // stale input from before the open
 }
 

@@ -19,20 +19,6 @@ std::string kind_and_text(const std::exception& error) {
     return std::string("unexpected error: ") + error.what();
 }
 
-// The report stays one line whatever the error carries (a port name with a
-// line feed in it, say).
-std::string one_line(const std::string& text) {
-    std::string line;
-    for (unsigned char c : text) {
-        if (c >= 0x20 && c != 0x7F) {
-            line += static_cast<char>(c);
-            continue;
-        }
-        line += "\\x" + hex_byte(c);
-    }
-    return line;
-}
-
 }  // namespace
 
 std::string describe_error(const std::exception& error) { return one_line(kind_and_text(error)); }

@@ -13,6 +13,18 @@ std::string hex_byte(unsigned char byte) {
     return {digits[byte >> 4U], digits[byte & 0x0FU]};
 }
 
+std::string one_line(const std::string& text) {
+    std::string line;
+    for (unsigned char c : text) {
+        if (c >= 0x20 && c != 0x7F) {
+            line += static_cast<char>(c);
+            continue;
+        }
+        line += "\\x" + hex_byte(c);
+    }
+    return line;
+}
+
 bool is_ascii_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r') || (c >= '\x1c' && c <= '\x1f'); }
 
 std::string strip_trailing_space(std::string text) {

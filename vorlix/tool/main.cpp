@@ -1,14 +1,7 @@
-#include <exception>
 #include <iostream>
 
-#include "vorlix/tool.hpp"
+#include "program.hpp"
 
 int main(int argc, char* argv[]) {
-    try {
-        return vorlix::vorlix(argc, argv);
-    } catch (const std::exception& error) {
-        std::cout.flush();
-        std::cerr << "vorlix: " << vorlix::describe_error(error) << std::endl;
-        return 1;
-    }
+    return vorlix::run_program(argc, argv, vorlix::open_serial_port, std::cout, std::cerr, vorlix::comports);
 }

@@ -2,12 +2,16 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 
+#include "argument_scan.hpp"
+#include "box_sequences.hpp"
 #include "vorlix/box_ports.hpp"
 #include "vorlix/pin_names.hpp"
 #include "vorlix/text.hpp"
+#include "vorlix/tube_setup.hpp"
 #include "vorlix/vorlix_comm.hpp"
 
 namespace vorlix {
@@ -19,6 +23,8 @@ constexpr int usage_error_status = 2;
 
 struct tool_options {
     bool list = false;
+    bool off = false;
+    bool no_enable = false;
     std::string port;
     std::optional<std::string> serial_number;
     std::string fname;
@@ -33,7 +39,8 @@ std::string program_name(int argc, const char* const argv[]) {
 std::string usage_line(const std::string& prog) {
     std::string line = "usage: " + prog + " [-h] [-v] (-p PORT | -s SN) fname";
     for (int pin = 1; pin <= pin_count; ++pin) line += " pin" + std::to_string(pin);
-    return line + "\n       " + prog + " -l\n";
+    return line + "\n       " + prog + " [-h] [-v] (-p PORT | -s SN) [--no-enable] SETUP_FILE\n       " + prog +
+           " (-p PORT | -s SN) --off\n       " + prog + " -l\n";
 }
 
 void declare_arguments(CLI::App& app, tool_options& options, const std::string& prog) {
@@ -57,19 +64,59 @@ void declare_arguments(CLI::App& app, tool_options& options, const std::string& 
            "Use the attached box with this serial number (as --list shows it) instead of --port")
         ->type_name("SN")
         ->excludes(port);
-    app.add_option("fname", options.fname, "Tube configuration file name")->required();
+    auto* fname = app.add_option("fname", options.fname, "Tube configuration file name")->required();
+    app.add_flag_callback(
+           "--off",
+           [&options, fname] {
+               options.off = true;
+               fname->required(false);
+           },
+           "Make the socket dead and exit: outputs disabled (od), crossbar reset, every pin NC; needs only "
+           "--port or --serial")
+        ->excludes(app.add_flag("--no-enable", options.no_enable,
+                                "Set the pins but leave out the final output enable (oe), so that the wiring "
+                                "can be checked first"));
+    // Pins are counted after parsing: none (the setup file names them) or all twelve.
     for (int pin = 1; pin <= pin_count; ++pin) {
         auto name = "pin" + std::to_string(pin);
-        app.add_option(name, options.pins[pin - 1], "Assignment for " + name)->required();
+        app.add_option(name, options.pins[pin - 1], "Assignment for " + name);
     }
+    app.footer("With fname and no pins, fname is a tube setup file (TOML) that names the source of each pin.");
     app.failure_message([prog](const CLI::App*, const CLI::Error& error) -> std::string {
         return usage_line(prog) + prog + ": error: " + error.what() + "\n";
     });
 }
 
-void list_boxes(const std::vector<port_info>& ports, std::ostream& out) {
-    for (const auto& entry : box_list_entries(ports)) out << entry << '\n';
+// Every attached box, one without a serial number too: --serial cannot pick
+// it, so a note says how to use it.
+std::vector<std::string> list_entries(const std::vector<port_info>& ports, std::ostream& err) {
+    return box_list_entries(ports, [&err](const port_info& box) {
+        if (box.serial_number) return port_list_entry(box);
+        err << "note: the box at " << box.device << " reports no serial number; use it with --port " << box.device
+            << '\n';
+        return box.device + " (no serial number)";
+    });
+}
+
+void list_boxes(const std::vector<port_info>& ports, std::ostream& out, std::ostream& err) {
+    auto entries = list_entries(ports, err);
+    for (const auto& entry : entries) out << entry << '\n';
     out.flush();
+    if (entries.empty()) err << "no box found" << std::endl;
+}
+
+// The pins given on the command line: none or all twelve. Throws the
+// parser's error for any other count, as a missing pin argument.
+int given_pins(const CLI::App& app) {
+    int given = 0;
+    for (int pin = 1; pin <= pin_count; ++pin) given += app.get_option("pin" + std::to_string(pin))->count() > 0;
+    if (given != 0 && given != pin_count) throw CLI::RequiredError("pin" + std::to_string(given + 1));
+    return given;
+}
+
+void check_off_alone(const CLI::App& app) {
+    if (app.get_option("fname")->count() > 0)
+        throw CLI::ValidationError("--off", "takes no fname and no pins, only --port or --serial");
 }
 
 // The device of the one attached box with this serial number; nothing, after
@@ -98,19 +145,43 @@ std::optional<int> run_vorlix(int argc, const char* const argv[], const port_ope
     CLI::App app{"ombrata vorlix switching box application.", prog};
     tool_options options;
     declare_arguments(app, options, prog);
+    int pins_given = 0;
     try {
-        app.parse(argc, argv);
+        auto scanned = scan_arguments(argc, argv);
+        switch (scanned.next) {
+        case scanned_arguments::action::help:
+            throw CLI::CallForHelp();
+        case scanned_arguments::action::version:
+            throw CLI::CallForVersion(prog + " " + std::string(VERSION), 0);
+        case scanned_arguments::action::usage_error:
+            throw CLI::ArgumentMismatch(scanned.error);
+        case scanned_arguments::action::parse:
+            break;
+        }
+        std::reverse(scanned.args.begin(), scanned.args.end());  // the parser takes them last first
+        app.parse(scanned.args);
+        if (options.off) check_off_alone(app);
+        if (!options.list && !options.off) pins_given = given_pins(app);
     } catch (const CLI::ParseError& error) {
         return app.exit(error, out, err) == 0 ? 0 : usage_error_status;
     }
 
     if (options.list) {
-        list_boxes(enumerate(), out);
+        list_boxes(enumerate(), out, err);
         return std::nullopt;
     }
 
+    if (!options.off && pins_given == 0) {
+        try {
+            options.pins = load_setup(options.fname).pins;
+        } catch (const setup_error& error) {
+            err << prog << ": error: " << one_line(error.what()) << std::endl;
+            return usage_error_status;
+        }
+    }
+
     std::array<std::string, pin_count> sources;
-    for (int pin = 1; pin <= pin_count; ++pin) {
+    for (int pin = 1; pin <= pin_count && !options.off; ++pin) {
         auto name = ascii_upper(options.pins[pin - 1]);
         auto found = PIN_NAME_MAPPING.find(name);
         if (found == PIN_NAME_MAPPING.end()) {
@@ -132,12 +203,11 @@ std::optional<int> run_vorlix(int argc, const char* const argv[], const port_ope
     out << "Connecting to vorlix at  " << port << '\n';
     vorlix_comm link(open, out);
     link.connect(port);
-    out << "Reset crossbar\n";
-    link.setx("reset");
-    out << "Short the leakage resistor on NEGV\n";
-    link.setgs("on");
-    for (int pin = 1; pin <= pin_count; ++pin) link.setx(std::to_string(pin) + " " + sources[pin - 1]);
-    link.setx("oe");
+    if (options.off) {
+        make_safe(link, out);
+    } else {
+        set_pins(link, sources, !options.no_enable, out);
+    }
     return std::nullopt;
 }
 

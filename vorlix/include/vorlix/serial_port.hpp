@@ -7,14 +7,22 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace vorlix {
 
 // Any failure of the serial facility: open, settings, write, flush, read,
-// close. The text is the operating system's message (or "Write timeout").
+// close. The text is the operating system's message (or "Write timeout");
+// code() is the system's error where it gave one, else empty.
 class serial_error : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit serial_error(const std::string& text, std::error_code code = {})
+        : std::runtime_error(text), code_(code) {}
+
+    const std::error_code& code() const noexcept { return code_; }
+
+private:
+    std::error_code code_;
 };
 
 struct port_settings {

@@ -15,6 +15,10 @@ std::string hex_byte(unsigned char byte);
 // tab to carriage return, and the four separators 0x1C to 0x1F.
 bool is_ascii_space(char c);
 
+// The text with every control byte written as \xNN, so that a report stays
+// one line whatever it carries (a port name with a line feed in it, say).
+std::string one_line(const std::string& text);
+
 // The text without the white space at its end.
 std::string strip_trailing_space(std::string text);
 

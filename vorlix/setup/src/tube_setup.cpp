@@ -9,7 +9,7 @@
 #include <system_error>
 
 #include "vorlix/text.hpp"
-#include "vorlix/tool.hpp"
+#include "vorlix/pin_names.hpp"
 
 namespace vorlix {
 

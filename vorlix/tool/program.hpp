@@ -1,0 +1,16 @@
+#pragma once
+
+#include <ostream>
+
+#include "vorlix/port_enumerator.hpp"
+#include "vorlix/serial_port.hpp"
+
+namespace vorlix {
+
+// The vorlix program: the tool's run, and for an error of the link the
+// one-line report on err, followed by a line on what to do where there is
+// advice. Returns the exit status (1 after an error).
+int run_program(int argc, const char* const argv[], const port_opener& open, std::ostream& out, std::ostream& err,
+                const port_enumerator& enumerate);
+
+}  // namespace vorlix
