@@ -23,8 +23,8 @@ using namespace std::chrono_literals;
 class counted_message_boxes final : public tk::message_boxes {
 public:
     explicit counted_message_boxes(int& shown) : shown_(shown) {}
-    void show_error(const std::string&, const std::string&) override { ++shown_; }
-    void show_info(const std::string&) override { ++shown_; }
+    void show_error(const std::string&, const std::string&, const std::string&) override { ++shown_; }
+    void show_info(const std::string&, const std::string&) override { ++shown_; }
 
 private:
     int& shown_;

@@ -3,7 +3,7 @@
 file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/vorlix_gui/*.cpp)
 list(SORT sources)
 execute_process(
-  COMMAND ${XGETTEXT} --keyword=_ --keyword=N_ --from-code=UTF-8 --package-name=vorlix_app --add-comments=TRANSLATORS:
+  COMMAND ${XGETTEXT} --keyword=_ --keyword=N_ --keyword=n_:1,2 --from-code=UTF-8 --package-name=vorlix_app --add-comments=TRANSLATORS:
           --output=${POT_FILE} ${sources} po/pin_numbers.pot
   WORKING_DIRECTORY ${SOURCE_DIR}
   RESULT_VARIABLE result)

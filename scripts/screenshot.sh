@@ -1,28 +1,32 @@
 #!/usr/bin/env bash
 # Takes the README's picture of the real window: the window on the box
-# simulator under Xvfb, with a 6SN7 set up through the keyboard.
+# simulator under Xvfb, with a 6SN7 set up through the keyboard and its
+# outputs enabled, the status line saying what the box took.
 #
 # Usage: scripts/screenshot.sh [OUTPUT.png]   (default docs/vorlix_gui.png)
+# VORLIX_BUILD_DIR names the build directory (default build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=${1:-docs/vorlix_gui.png}
+build=${VORLIX_BUILD_DIR:-build}
+export VORLIX_BUILD_DIR=$build
 
 if [ -z "${DISPLAY:-}" ]; then
   scripts/install-deps.sh
   command -v import >/dev/null || { apt-get install -y -q --no-install-recommends imagemagick >/dev/null; }
-  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build build -j "$(nproc)" --target vorlix_gui vorlix-sim
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$build" -j "$(nproc)" --target vorlix_gui vorlix-sim
   exec xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"
 fi
 
 work=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$work"' EXIT
 
-build/simulator/vorlix-sim >"$work/sim.out" 2>&1 &
+"$build"/simulator/vorlix-sim >"$work/sim.out" 2>&1 &
 for _ in $(seq 100); do grep -q '^port: ' "$work/sim.out" && break; sleep 0.05; done
 port=$(sed -n 's/^port: //p' "$work/sim.out" | head -n 1)
 
-build/vorlix_gui/vorlix_gui >"$work/gui.out" 2>&1 &
+"$build"/vorlix_gui/vorlix_gui >"$work/gui.out" 2>&1 &
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Vorlix switching box ' | head -n 1)
 xdotool windowfocus --sync "$window"
 sleep 0.5
@@ -44,6 +48,10 @@ for pick in "1 4" "2 1" "3 3" "4 4" "5 2" "6 3" "7 6" "8 5"; do
   xdotool key space
   position=$target
 done
+# On to "Output enable": past the rest of the matrix, the combo box and the
+# test, reset and refresh buttons.
+xdotool key --delay 10 --repeat $((84 - position + 5)) Tab
+xdotool key space
 sleep 1
 mkdir -p "$(dirname "$out")"
 import -window "$window" "$out"

@@ -32,12 +32,12 @@ TEST_F(layout_test, window_icon_is_the_largest_picture_of_the_icon_file) {
     EXPECT_EQ(eval({"image", "height", "::vorlix_window_icon"}), "256");
 }
 
-TEST_F(layout_test, three_ridged_frames_stack_in_one_column) {
+TEST_F(layout_test, ridged_frames_stack_in_one_column) {
     struct frame_case {
         int row;
         std::string sticky;
     };
-    for (const auto& [row, sticky] : std::vector<frame_case>{{0, ""}, {1, "nesw"}, {2, "nesw"}}) {
+    for (const auto& [row, sticky] : std::vector<frame_case>{{0, ""}, {1, "nesw"}, {2, "nesw"}, {3, "nesw"}}) {
         SCOPED_TRACE(row);
         tk::widget frame = cell(".", row, 0);
         EXPECT_EQ(widget_class(frame), "Frame");
@@ -45,7 +45,7 @@ TEST_F(layout_test, three_ridged_frames_stack_in_one_column) {
         EXPECT_EQ(frame.cget("-bd"), "2");
         EXPECT_EQ(grid_option(frame, "-sticky"), sticky);
     }
-    EXPECT_EQ(eval({"grid", "size", "."}), "1 3");
+    EXPECT_EQ(eval({"grid", "size", "."}), "1 4");
     // The application object is a frame of its own that is never placed.
     EXPECT_EQ(eval({"winfo", "manager", app->self.path()}), "");
 }
@@ -108,16 +108,18 @@ TEST_F(layout_test, port_row_and_command_row_hold_their_controls) {
         std::string text;
         std::string width;
         std::string sticky;
-        std::string padding;
+        std::string padx;
+        std::string pady;
     };
     const std::vector<control_case> cases = {
-        {".frame_mid", 0, "Label", "Vorlix COM port:", "0", "", "10"},
-        {".frame_mid", 1, "TCombobox", "", "30", "", "0"},
-        {".frame_mid", 2, "Button", "Test Vorlix connection", "20", "w", "10"},
-        {".frame_bottom", 0, "Button", "Reset pin matix", "15", "w", "10"},
-        {".frame_bottom", 1, "Button", "Refresh relays", "15", "w", "10"},
-        {".frame_bottom", 2, "Checkbutton", "Output enable", "0", "", "0"},
-        {".frame_bottom", 3, "Checkbutton", "Grid short enable", "0", "", "0"},
+        {".frame_mid", 0, "Label", "Vorlix COM port:", "0", "", "10", "10"},
+        {".frame_mid", 1, "TCombobox", "", "30", "", "0", "0"},
+        {".frame_mid", 2, "Button", "Test Vorlix connection", "20", "w", "10", "10"},
+        {".frame_bottom", 0, "Button", "Reset pin matix", "15", "w", "10", "10"},
+        {".frame_bottom", 1, "Button", "Refresh relays", "15", "w", "10", "10"},
+        {".frame_bottom", 2, "Checkbutton", "Output enable", "0", "", "0", "0"},
+        // Spacing on the right only, so that no text touches the window's edge.
+        {".frame_bottom", 3, "Checkbutton", "Grid short enable", "0", "", "0 10", "0"},
     };
     EXPECT_EQ(eval({"grid", "size", ".frame_mid"}), "3 1");
     EXPECT_EQ(eval({"grid", "size", ".frame_bottom"}), "4 1");
@@ -130,8 +132,8 @@ TEST_F(layout_test, port_row_and_command_row_hold_their_controls) {
         }
         EXPECT_EQ(w.cget("-width"), c.width);
         EXPECT_EQ(grid_option(w, "-sticky"), c.sticky);
-        EXPECT_EQ(grid_option(w, "-padx"), c.padding);
-        EXPECT_EQ(grid_option(w, "-pady"), c.padding);
+        EXPECT_EQ(grid_option(w, "-padx"), c.padx);
+        EXPECT_EQ(grid_option(w, "-pady"), c.pady);
     }
     EXPECT_EQ(cell(".frame_bottom", 0, 2).cget("-variable"), app->vorlix_output_enable.name());
     EXPECT_EQ(cell(".frame_bottom", 0, 3).cget("-variable"), app->vorlix_grid_short_enable.name());
@@ -166,6 +168,7 @@ TEST_F(layout_test, keyboard_focus_follows_the_creation_order) {
         for (int row = 1; row <= 7; ++row) expected.push_back(radio(column, row).path());
     for (int column = 0; column <= 2; ++column) expected.push_back(cell(".frame_mid", 0, column).path());
     for (int column = 0; column <= 3; ++column) expected.push_back(cell(".frame_bottom", 0, column).path());
+    expected.push_back(".frame_status.all_off");
     expected.erase(std::find(expected.begin(), expected.end(), cell(".frame_mid", 0, 0).path()));
 
     std::vector<std::string> order;
@@ -179,7 +182,8 @@ TEST_F(layout_test, keyboard_focus_follows_the_creation_order) {
 }
 
 TEST_F(layout_test, widgets_are_made_in_the_order_of_the_window) {
-    std::vector<std::string> expected{app->self.path(), ".frame_top", ".frame_mid", ".frame_bottom"};
+    std::vector<std::string> expected{app->self.path(), ".frame_top", ".frame_mid", ".frame_bottom",
+                                      ".frame_status"};
     tk::tcl_obj top_level = interp.eval({"winfo", "children", "."});
     EXPECT_EQ(top_level.str(), tk::tcl_obj::list(expected).str());
 

@@ -132,32 +132,36 @@ TEST_F(toolkit_test, a_released_command_is_gone_from_tcl) {
     EXPECT_EQ(eval({"info", "commands", name}), "");
 }
 
-TEST_F(toolkit_test, message_boxes_show_title_message_and_icon) {
+TEST_F(toolkit_test, message_boxes_show_title_message_detail_and_icon) {
     struct seen_box {
-        std::string title, message, icon;
+        std::string title, message, icon, detail;
     };
     std::vector<seen_box> seen;
     // Reads the open dialog and presses its button, as the user would.
     tk::command answer(interp, tk::unique_command_name("answer"), [&] {
         const char* w = ".__tk__messagebox";
+        const std::string detail = w + std::string(".dtl");
         seen.push_back({eval({"wm", "title", w}), eval({w + std::string(".msg"), "cget", "-text"}),
-                        eval({w + std::string(".bitmap"), "cget", "-image"})});
+                        eval({w + std::string(".bitmap"), "cget", "-image"}),
+                        eval({"winfo", "exists", detail}) == "1" ? eval({detail, "cget", "-text"}) : "(none)"});
         eval({w + std::string(".ok"), "invoke"});
     });
     tk::tk_message_boxes boxes(interp);
 
     eval({"after", "200", answer.name()});
-    boxes.show_error("Error", "No [box] {here}");
+    boxes.show_error("Error", "No [box] {here}", "Port: [exit 3]\nReason: {$x}");
     eval({"after", "200", answer.name()});
-    boxes.show_info("All fine.");
+    boxes.show_info("All fine.", "");
 
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0].title, "Error");
     EXPECT_EQ(seen[0].message, "No [box] {here}");
     EXPECT_NE(seen[0].icon.find("error"), std::string::npos) << seen[0].icon;
+    EXPECT_EQ(seen[0].detail, "Port: [exit 3]\nReason: {$x}");
     EXPECT_EQ(seen[1].title, " ") << "Tk's own default: no title";
     EXPECT_EQ(seen[1].message, "All fine.");
     EXPECT_NE(seen[1].icon.find("info"), std::string::npos) << seen[1].icon;
+    EXPECT_TRUE(seen[1].detail == "(none)" || seen[1].detail.empty()) << seen[1].detail;
 }
 
 }  // namespace

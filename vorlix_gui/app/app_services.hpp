@@ -18,12 +18,14 @@ using link_factory = std::function<std::unique_ptr<vorlix::vorlix_comm>()>;
 
 // What the window takes from outside. Empty members get the real ones:
 // links on the real serial ports writing to the console, the system's port
-// list, Tk's message boxes, the bundle of the running executable.
+// list, Tk's message boxes, the bundle of the running executable, the
+// local time of day.
 struct app_services {
     link_factory make_link;
     vorlix::port_enumerator comports;
     std::shared_ptr<tk::message_boxes> message_boxes;
     std::function<bundle_location()> locate_bundle;
+    std::function<std::string()> time_of_day;  // "18:40:12"
     std::ostream* console = &std::cout;
     std::ostream* error_report = &std::cerr;  // background errors of the actions
     std::string argv0;                        // the program's name as started

@@ -1,6 +1,7 @@
 #include "app/vorlix_main_app.hpp"
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <system_error>
 
@@ -23,6 +24,14 @@ namespace {
 // screen measures.
 constexpr double pixels_per_point = 1.3333333333333333;
 
+std::string local_time_of_day() {
+    const std::time_t now = std::time(nullptr);
+    char text[16] = "";
+    // One thread only, so the shared buffer of localtime is safe.
+    if (const std::tm* local = std::localtime(&now)) std::strftime(text, sizeof text, "%H:%M:%S", local);
+    return text;
+}
+
 app_services with_real_defaults(app_services services, tk::interpreter& root) {
     if (!services.console) services.console = &std::cout;
     if (!services.error_report) services.error_report = &std::cerr;
@@ -35,6 +44,7 @@ app_services with_real_defaults(app_services services, tk::interpreter& root) {
     if (!services.comports) services.comports = vorlix::comports;
     if (!services.message_boxes) services.message_boxes = std::make_shared<tk::tk_message_boxes>(root);
     if (!services.locate_bundle) services.locate_bundle = [] { return vorlix_gui::locate_bundle(); };
+    if (!services.time_of_day) services.time_of_day = local_time_of_day;
     return services;
 }
 
@@ -70,6 +80,8 @@ VorlixMainApp::VorlixMainApp(tk::interpreter& root, app_services services)
     vorlix_output_enable = tk::int_var(interp_);
     vorlix_grid_short_enable = tk::int_var(interp_);
     vorlix_comport = tk::string_var(interp_);
+    vorlix_status = tk::string_var(interp_);
+    vorlix_outputs = tk::string_var(interp_);
 
     probe_usb_filter();
     report_platform();
@@ -100,6 +112,7 @@ VorlixMainApp::VorlixMainApp(tk::interpreter& root, app_services services)
     install_translation(bundle_dir);
 
     initUI(self);
+    bind_shortcuts();
 
     cbbx_vorlix_com_clicked();
 

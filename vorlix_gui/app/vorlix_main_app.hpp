@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "app/app_services.hpp"
+#include "app/box_report.hpp"
+#include "app/status_line.hpp"
 #include "tk/combobox.hpp"
 #include "tk/command.hpp"
 #include "tk/interpreter.hpp"
@@ -37,6 +39,8 @@ public:
     void apply_vorlix_settings();
     void cbbx_vorlix_com_clicked();
     void bt_test_vorlix_connection_pressed();
+    // Clears "Output enable", puts every pin on NC, then applies.
+    void bt_all_off_pressed();
     // Builds the whole window; the argument is not read (the widgets go to
     // the root window). Called once, by the constructor.
     void initUI(const tk::widget& parent);
@@ -48,6 +52,8 @@ public:
     tk::int_var vorlix_output_enable;
     tk::int_var vorlix_grid_short_enable;
     tk::string_var vorlix_comport;
+    tk::string_var vorlix_status;   // the status line's text
+    tk::string_var vorlix_outputs;  // the outputs marker's text
     std::optional<std::string> libusb_win32_filter_path;
     bool libusb_win32_filter_installed = false;
     int screen_width = 0;
@@ -60,16 +66,30 @@ private:
     void print(const std::string& label);
     void print(const std::string& label, const std::string& value);
     std::string take_port_name();
-    std::unique_ptr<vorlix::vorlix_comm> connect_or_report(const std::string& port);
+    // A new link connected to the port; empty, with the reason, when that fails.
+    std::unique_ptr<vorlix::vorlix_comm> try_connect(const std::string& port, std::string& reason);
+    // The fifteen commands; failed_command holds the one being sent.
+    void send_settings(vorlix::vorlix_comm& link, std::string& failed_command);
+    void show_status(const status_text& status);
+    void show_outputs(outputs_state state);
     void probe_usb_filter();
     void report_platform();
     void set_window_icon();
     void build_pin_matrix();
     void build_port_row();
     void build_command_row();
+    void build_status_row();
+    void bind_shortcuts();
     std::string action_command(void (VorlixMainApp::*action)(), const char* purpose);
 
     std::vector<std::pair<void (VorlixMainApp::*)(), tk::command>> commands_;
+    tk::widget status_label_;
+    tk::widget outputs_label_;
+    std::string plain_bg_;
+    std::string plain_fg_;
+    status_text status_;
+    bool status_shows_boxes_ = true;  // nothing has been sent yet
+    outputs_state outputs_ = outputs_state::nothing_sent;
 };
 
 }  // namespace vorlix_gui

@@ -1,17 +1,22 @@
 // The actions behind the window's controls. The road of one click, on pin
 // 3's HV1 cell: Tk stores 1 in pin 3's variable and runs the Tcl command
 // that action_command made for apply_vorlix_settings; the action reads the
-// port from the combo box, connects a new link (identification), sends
-// reset, oe/od, the twelve pins and the grid short, and lets the link go,
-// which closes the port. An exception that leaves it becomes a Tcl error
-// and reaches the background error report; the event loop goes on.
+// port from the combo box, says "Sending to <port>..." on the status line,
+// holds the window busy (watch cursor, drawn before the first byte), connects
+// a new link (identification), sends reset, oe/od, the twelve pins and the
+// grid short, and lets the link go, which closes the port. Then it releases
+// the window, and the status line and any message box tell the outcome. An
+// exception that leaves it becomes a Tcl error and reaches the background
+// error report; the event loop goes on.
 
+#include <exception>
 #include <string>
 
 #include "app/constants.hpp"
 #include "app/port_choice.hpp"
 #include "app/vorlix_main_app.hpp"
 #include "environment/translation.hpp"
+#include "tk/busy.hpp"
 #include "vorlix/box_ports.hpp"
 
 namespace vorlix_gui {
@@ -34,45 +39,92 @@ std::string VorlixMainApp::take_port_name() {
     return port;
 }
 
-// A new link connected to the port, or none once the error box has been
-// shown: whatever made the connection fail, the user sees the same box.
-std::unique_ptr<vorlix::vorlix_comm> VorlixMainApp::connect_or_report(const std::string& port) {
+// Whatever made the connection fail, the user sees the same box; its detail
+// and the status line give the reason.
+std::unique_ptr<vorlix::vorlix_comm> VorlixMainApp::try_connect(const std::string& port, std::string& reason) {
     auto link = services_.make_link();
     try {
         link->connect(port);
+    } catch (const std::exception& error) {
+        reason = reason_of(error);
+        return nullptr;
     } catch (...) {
-        services_.message_boxes->show_error(_("Error"), _(connection_error));
+        reason = "unknown error";
         return nullptr;
     }
     return link;
 }
 
+void VorlixMainApp::send_settings(vorlix::vorlix_comm& link, std::string& failed_command) {
+    auto setx = [&](const std::string& argument) {
+        failed_command = "sx! " + argument;
+        link.setx(argument);
+    };
+    print("Reset crossbar");
+    setx("reset");
+    setx(vorlix_output_enable.get() != 0 ? "oe" : "od");
+    for (int pin = 1; pin <= PIN_COUNT; ++pin) {
+        const int source = vorlix_rb_matrix[static_cast<std::size_t>(pin - 1)].get();
+        const std::string assignment =
+            std::to_string(pin) + " " + std::string(VORLIX_SOURCE_NAME.at(static_cast<std::size_t>(source)));
+        print(assignment);
+        setx(assignment);
+    }
+    const std::string grid_short = vorlix_grid_short_enable.get() != 0 ? "on" : "off";
+    failed_command = "sgs! " + grid_short;
+    link.setgs(grid_short);
+}
+
 void VorlixMainApp::apply_vorlix_settings() {
     print("Apply settings to vorlix");
     const std::string port = take_port_name();
+    const bool outputs_enabled = vorlix_output_enable.get() != 0;
 
-    auto link = connect_or_report(port);
-    if (!link) return;
-
-    try {
-        print("Reset crossbar");
-        link->setx("reset");
-        link->setx(vorlix_output_enable.get() != 0 ? "oe" : "od");
-        for (int pin = 1; pin <= PIN_COUNT; ++pin) {
-            const int source = vorlix_rb_matrix[static_cast<std::size_t>(pin - 1)].get();
-            const std::string assignment =
-                std::to_string(pin) + " " + std::string(VORLIX_SOURCE_NAME.at(static_cast<std::size_t>(source)));
-            print(assignment);
-            link->setx(assignment);
+    std::string reason;
+    std::string failed_command;
+    std::exception_ptr failure;
+    box_report box;
+    bool connected = false;
+    show_status(sending_to(port));
+    {
+        tk::busy_window busy(parent);
+        auto link = try_connect(port, reason);
+        connected = link != nullptr;
+        if (link) {
+            box = report_of(*link);
+            try {
+                send_settings(*link, failed_command);
+            } catch (...) {
+                failure = std::current_exception();
+            }
         }
-        link->setgs(vorlix_grid_short_enable.get() != 0 ? "on" : "off");
-    } catch (...) {
-        // The box may now hold only part of what the window shows: say so,
-        // with the port already released, and let the error be reported.
-        link.reset();
-        services_.message_boxes->show_error(_("Error"), _("Sending the settings to Vorlix failed."));
-        throw;
+        // The port is released before the user hears of the outcome.
     }
+    status_shows_boxes_ = false;
+
+    if (!connected) {
+        show_status(nothing_sent(port, reason));
+        services_.message_boxes->show_error(_("Error"), _(connection_error), connection_detail(port, reason));
+        return;
+    }
+    if (failure) {
+        // The box may now hold only part of what the window shows: say so,
+        // and let the error be reported.
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception& error) {
+            reason = reason_of(error);
+        } catch (...) {
+            reason = "unknown error";
+        }
+        show_status(stopped_at(failed_command));
+        show_outputs(outputs_state::unknown);
+        services_.message_boxes->show_error(_("Error"), _("Sending the settings to Vorlix failed."),
+                                            sending_detail(port, failed_command, reason));
+        std::rethrow_exception(failure);
+    }
+    show_status(settings_applied(box, services_.time_of_day()));
+    show_outputs(outputs_enabled ? outputs_state::enabled : outputs_state::disabled);
 }
 
 void VorlixMainApp::bt_reset_pin_matrix_pressed() {
@@ -81,19 +133,47 @@ void VorlixMainApp::bt_reset_pin_matrix_pressed() {
     apply_vorlix_settings();
 }
 
+void VorlixMainApp::bt_all_off_pressed() {
+    print("All off pressed");
+    vorlix_output_enable.set(0);
+    for (const auto& pin : vorlix_rb_matrix) pin.set(0);
+    apply_vorlix_settings();
+}
+
 void VorlixMainApp::cbbx_vorlix_com_clicked() {
     const std::vector<std::string> entries = vorlix::box_list_entries(services_.comports());
     combo_vorlix_port.value().set_values(entries);
     if (entries.empty()) combo_vorlix_port->set("");
+    // Once something was sent, the line tells of that instead.
+    if (status_shows_boxes_) show_status(boxes_found(entries.size()));
 }
 
 void VorlixMainApp::bt_test_vorlix_connection_pressed() {
     const std::string port = take_port_name();
 
-    auto link = connect_or_report(port);
-    if (!link) return;
-    link->disc();
-    services_.message_boxes->show_info(_("Vorlix test ok."));
+    // The test changes nothing on the box: the status line goes back to
+    // what it said, whatever the outcome.
+    const status_text before = status_;
+    std::string reason;
+    box_report box;
+    bool connected = false;
+    show_status(sending_to(port));
+    {
+        tk::busy_window busy(parent);
+        auto link = try_connect(port, reason);
+        connected = link != nullptr;
+        if (link) {
+            box = report_of(*link);
+            link->disc();
+        }
+    }
+    show_status(before);
+
+    if (!connected) {
+        services_.message_boxes->show_error(_("Error"), _(connection_error), connection_detail(port, reason));
+        return;
+    }
+    services_.message_boxes->show_info(_("Vorlix test ok."), test_detail(port, box));
 }
 
 void VorlixMainApp::close() { parent.destroy(); }

@@ -6,6 +6,8 @@
 #include "environment/icon.hpp"
 #include "environment/translation.hpp"
 #include "environment/utf8_text.hpp"
+#include "tk/bind.hpp"
+#include "tk/font.hpp"
 #include "tk/photo_image.hpp"
 #include "tk/window_manager.hpp"
 
@@ -32,6 +34,7 @@ void VorlixMainApp::initUI(const tk::widget&) {
     build_pin_matrix();
     build_port_row();
     build_command_row();
+    build_status_row();
 }
 
 void VorlixMainApp::set_window_icon() {
@@ -126,10 +129,67 @@ void VorlixMainApp::build_command_row() {
     tk::widget::create(interp_, "checkbutton", frame_bottom.child_path("output_enable"),
                        {{"-variable", vorlix_output_enable.name()}, {"-text", _("Output enable")}, {"-command", apply}})
         .grid(at(0, 2));
+    // Spacing on the right keeps the last text off the frame's edge.
     tk::widget::create(
         interp_, "checkbutton", frame_bottom.child_path("grid_short_enable"),
         {{"-variable", vorlix_grid_short_enable.name()}, {"-text", _("Grid short enable")}, {"-command", apply}})
-        .grid(at(0, 3));
+        .grid(at(0, 3, {{"-padx", tk::tcl_obj::list(std::vector<tk::tcl_obj>{0, spacing})}}));
+}
+
+void VorlixMainApp::build_status_row() {
+    auto frame_status = tk::widget::create(interp_, "frame", ".frame_status", framed());
+    frame_status.grid(at(3, 0, {{"-sticky", "nsew"}}));
+    const std::string bold = tk::create_bold_default_font(interp_, "::vorlix_bold_font");
+
+    tk::widget::create(interp_, "button", frame_status.child_path("all_off"),
+                       {{"-text", _("All off (Esc)")},
+                        {"-font", bold},
+                        {"-command", action_command(&VorlixMainApp::bt_all_off_pressed, "bt_all_off_pressed")}})
+        .grid(at(0, 0, {{"-sticky", "w"}, {"-padx", spacing}, {"-pady", spacing}}));
+    outputs_label_ = tk::widget::create(interp_, "label", frame_status.child_path("outputs"),
+                                        {{"-textvariable", vorlix_outputs.name()}, {"-font", bold}, {"-padx", 4}});
+    outputs_label_.grid(at(0, 1, {{"-sticky", "w"}}));
+    tk::widget::create(interp_, "label", frame_status.child_path("shortcuts"),
+                       {{"-text", _("F5: Refresh relays    Ctrl+Q: Close")}, {"-fg", "gray30"}})
+        .grid(at(0, 2, {{"-sticky", "e"}, {"-padx", spacing}}));
+    interp_.eval({"grid", "columnconfigure", frame_status.path(), 2, "-weight", 1});
+
+    // One character wide: a long text is cut off rather than widening the
+    // window.
+    status_label_ = tk::widget::create(interp_, "label", frame_status.child_path("status"),
+                                       {{"-textvariable", vorlix_status.name()}, {"-width", 1}, {"-anchor", "w"}});
+    status_label_.grid(at(1, 0,
+                          {{"-columnspan", 3},
+                           {"-sticky", "ew"},
+                           {"-padx", spacing},
+                           {"-pady", tk::tcl_obj::list(std::vector<tk::tcl_obj>{0, spacing})}}));
+    plain_bg_ = status_label_.cget("-bg");
+    plain_fg_ = status_label_.cget("-fg");
+}
+
+void VorlixMainApp::bind_shortcuts() {
+    tk::bind_command(parent, "<Key-Escape>", action_command(&VorlixMainApp::bt_all_off_pressed, "bt_all_off_pressed"));
+    const std::string apply = action_command(&VorlixMainApp::apply_vorlix_settings, "apply_vorlix_settings");
+    tk::bind_command(parent, "<Key-F5>", apply);
+    const std::string close_window = action_command(&VorlixMainApp::close, "close");
+    tk::bind_command(parent, "<Control-Key-q>", close_window);
+    tk::bind_command(parent, "<Control-Key-Q>", close_window);
+}
+
+void VorlixMainApp::show_status(const status_text& status) {
+    status_ = status;
+    vorlix_status.set(status.text);
+    status_label_.configure({{"-bg", status.tone == status_tone::plain ? plain_bg_ : std::string("#ffd966")},
+                             {"-fg", status.tone == status_tone::plain ? plain_fg_ : std::string("black")}});
+}
+
+void VorlixMainApp::show_outputs(outputs_state state) {
+    outputs_ = state;
+    const status_text marker = outputs_marker(state);
+    vorlix_outputs.set(marker.text);
+    const bool danger = marker.tone == status_tone::danger;
+    outputs_label_.configure({{"-bg", danger ? std::string("#b00000") : plain_bg_},
+                              {"-fg", danger ? std::string("white") : plain_fg_}});
 }
 
 }  // namespace vorlix_gui

@@ -43,4 +43,25 @@ std::string _(const std::string& msgid) {
     return dgettext(text_domain, msgid.c_str());
 }
 
+std::string n_(const std::string& singular, const std::string& plural, unsigned long n) {
+    return dngettext(text_domain, singular.c_str(), plural.c_str(), n);
+}
+
+std::string with_values(const std::string& pattern, const std::vector<std::string>& values) {
+    std::string out;
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == '%' && i + 1 < pattern.size() && pattern[i + 1] == '%') {
+            out += '%';
+            ++i;
+        } else if (pattern[i] == '%' && i + 1 < pattern.size() && pattern[i + 1] == 's' && next < values.size()) {
+            out += values[next++];
+            ++i;
+        } else {
+            out += pattern[i];
+        }
+    }
+    return out;
+}
+
 }  // namespace vorlix_gui

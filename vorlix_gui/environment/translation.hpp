@@ -4,6 +4,7 @@
 // catalogues of the domain "vorlix_app" under <bundle_dir>/locale.
 
 #include <string>
+#include <vector>
 
 namespace vorlix_gui {
 
@@ -15,6 +16,14 @@ void install_translation(const std::string& bundle_dir);
 
 // The translated text, or msgid unchanged when the catalogue has none.
 std::string _(const std::string& msgid);
+
+// The translated singular or plural form for the count n.
+std::string n_(const std::string& singular, const std::string& plural, unsigned long n);
+
+// The pattern with each "%s" replaced by the next value, in order ("%%"
+// gives "%"); translated patterns keep their values in C format, so the
+// catalogue compiler checks that a translation has as many.
+std::string with_values(const std::string& pattern, const std::vector<std::string>& values);
 
 // Marks a text for extraction into the catalogues where it is stored before
 // it is translated, e.g. in a constant that later goes through _.

@@ -9,8 +9,8 @@ namespace tk {
 class tk_message_boxes : public message_boxes {
 public:
     explicit tk_message_boxes(interpreter& interp) : interp_(interp) {}
-    void show_error(const std::string& title, const std::string& message) override;
-    void show_info(const std::string& message) override;
+    void show_error(const std::string& title, const std::string& message, const std::string& detail) override;
+    void show_info(const std::string& message, const std::string& detail) override;
 
 private:
     interpreter& interp_;

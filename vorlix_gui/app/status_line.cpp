@@ -1,0 +1,45 @@
+#include "app/status_line.hpp"
+
+#include "environment/translation.hpp"
+
+namespace vorlix_gui {
+
+status_text boxes_found(std::size_t count) {
+    if (count == 0) return {_("No box attached: plug one in or type a port"), status_tone::trouble};
+    return {with_values(n_("%s box attached", "%s boxes attached", count), {std::to_string(count)})};
+}
+
+status_text sending_to(const std::string& port) { return {with_values(_("Sending to %s..."), {port})}; }
+
+status_text settings_applied(const box_report& box, const std::string& time_of_day) {
+    const std::string unknown = _("not reported");
+    return {with_values(_("Box %s, firmware %s: settings applied at %s"),
+                        {box.serial_number.value_or(unknown), box.firmware.value_or(unknown), time_of_day})};
+}
+
+status_text nothing_sent(const std::string& port, const std::string& reason) {
+    if (port.empty()) return {_("Nothing sent: no port given"), status_tone::trouble};
+    return {with_values(_("Nothing sent to %s: %s"), {port, reason}), status_tone::trouble};
+}
+
+status_text stopped_at(const std::string& failed_command) {
+    return {with_values(_("Stopped at \"%s\": the box may hold only part; Refresh relays sends all again"),
+                        {failed_command}),
+            status_tone::trouble};
+}
+
+status_text outputs_marker(outputs_state state) {
+    switch (state) {
+        case outputs_state::disabled:
+            return {_("Outputs off")};
+        case outputs_state::enabled:
+            return {_("OUTPUTS ENABLED"), status_tone::danger};
+        case outputs_state::unknown:
+            return {_("OUTPUTS UNKNOWN"), status_tone::danger};
+        case outputs_state::nothing_sent:
+            break;
+    }
+    return {};
+}
+
+}  // namespace vorlix_gui

@@ -1,0 +1,42 @@
+#pragma once
+
+// The texts of the status line below the window's controls, translated:
+// what the program last did with the box, and what the box's outputs are as
+// far as the program knows.
+
+#include <cstddef>
+#include <string>
+
+#include "app/box_report.hpp"
+
+namespace vorlix_gui {
+
+enum class status_tone {
+    plain,
+    trouble,  // something failed
+    danger,   // the outputs may carry voltage
+};
+
+struct status_text {
+    std::string text;
+    status_tone tone = status_tone::plain;
+    bool operator==(const status_text&) const = default;
+};
+
+status_text boxes_found(std::size_t count);
+status_text sending_to(const std::string& port);
+status_text settings_applied(const box_report& box, const std::string& time_of_day);
+status_text nothing_sent(const std::string& port, const std::string& reason);
+status_text stopped_at(const std::string& failed_command);
+
+// The box's outputs as the program knows them.
+enum class outputs_state {
+    nothing_sent,  // no apply has reached a box yet
+    disabled,
+    enabled,
+    unknown,  // an apply stopped halfway
+};
+
+status_text outputs_marker(outputs_state state);
+
+}  // namespace vorlix_gui
