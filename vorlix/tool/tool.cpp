@@ -2,11 +2,9 @@
 
 #include <CLI/CLI.hpp>
 
-#include <algorithm>
 #include <array>
 #include <filesystem>
 
-#include "argument_scan.hpp"
 #include "box_sequences.hpp"
 #include "vorlix/box_ports.hpp"
 #include "vorlix/pin_names.hpp"
@@ -87,19 +85,8 @@ void declare_arguments(CLI::App& app, tool_options& options, const std::string& 
     });
 }
 
-// Every attached box, one without a serial number too: --serial cannot pick
-// it, so a note says how to use it.
-std::vector<std::string> list_entries(const std::vector<port_info>& ports, std::ostream& err) {
-    return box_list_entries(ports, [&err](const port_info& box) {
-        if (box.serial_number) return port_list_entry(box);
-        err << "note: the box at " << box.device << " reports no serial number; use it with --port " << box.device
-            << '\n';
-        return box.device + " (no serial number)";
-    });
-}
-
 void list_boxes(const std::vector<port_info>& ports, std::ostream& out, std::ostream& err) {
-    auto entries = list_entries(ports, err);
+    auto entries = box_list_entries(ports);
     for (const auto& entry : entries) out << entry << '\n';
     out.flush();
     if (entries.empty()) err << "no box found" << std::endl;
@@ -147,19 +134,7 @@ std::optional<int> run_vorlix(int argc, const char* const argv[], const port_ope
     declare_arguments(app, options, prog);
     int pins_given = 0;
     try {
-        auto scanned = scan_arguments(argc, argv);
-        switch (scanned.next) {
-        case scanned_arguments::action::help:
-            throw CLI::CallForHelp();
-        case scanned_arguments::action::version:
-            throw CLI::CallForVersion(prog + " " + std::string(VERSION), 0);
-        case scanned_arguments::action::usage_error:
-            throw CLI::ArgumentMismatch(scanned.error);
-        case scanned_arguments::action::parse:
-            break;
-        }
-        std::reverse(scanned.args.begin(), scanned.args.end());  // the parser takes them last first
-        app.parse(scanned.args);
+        app.parse(argc, argv);
         if (options.off) check_off_alone(app);
         if (!options.list && !options.off) pins_given = given_pins(app);
     } catch (const CLI::ParseError& error) {
