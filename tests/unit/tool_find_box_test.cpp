@@ -91,12 +91,8 @@ TEST_P(list_option, prints_the_entries_of_the_boxes_and_opens_nothing) {
     EXPECT_EQ(enumerations, 1);
 }
 
-// The other arguments are not required, and are ignored when given.
-INSTANTIATE_TEST_SUITE_P(
-    args, list_option,
-    ::testing::Values(list_case{"short", {"-l"}}, list_case{"long", {"--list"}},
-                      list_case{"with_a_port_and_pins", with_pins({"-p", "/dev/ttyACM0", "--list"})},
-                      list_case{"before_a_serial", {"-l", "-s", "B-17"}}),
+// The other arguments are not required; given, they are a usage error.
+INSTANTIATE_TEST_SUITE_P(args, list_option, ::testing::Values(list_case{"short", {"-l"}}, list_case{"long", {"--list"}}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(find_box_test, list_without_boxes_prints_nothing_and_succeeds) {
@@ -108,10 +104,15 @@ TEST_F(find_box_test, list_without_boxes_prints_nothing_and_succeeds) {
               0);
 }
 
-TEST_F(find_box_test, list_fails_whole_when_a_box_gives_no_serial_number) {
-    ports.push_back(box_port("/dev/ttyACM9", std::nullopt));
-    EXPECT_THROW(run({"-l"}), missing_serial_number);
-    EXPECT_EQ(out.str(), "");
+TEST_F(find_box_test, list_shows_a_box_without_serial_number_with_a_note) {
+    ports.insert(ports.begin() + 2, box_port("/dev/ttyACM9", std::nullopt));
+    EXPECT_EQ(run({"-l"}), std::nullopt);
+    EXPECT_EQ(out.str(), "/dev/ttyACM3 SN:B-17\n/dev/ttyACM9 (no serial number)\n/dev/ttyACM1 SN:A-02\n");
+    EXPECT_EQ(err.str(),
+              "note: the box at /dev/ttyACM9 reports no serial number; use it with --port /dev/ttyACM9\n");
+    EXPECT_EQ(vorlix(2, std::array<const char*, 2>{"vorlix", "--list"}.data(), fake_opener(box), out, err,
+                     fake_enumerator()),
+              0);
 }
 
 TEST_F(find_box_test, serial_picks_the_box_with_that_serial_number) {

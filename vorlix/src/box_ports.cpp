@@ -21,9 +21,9 @@ std::string port_list_entry(const port_info& port) {
     return port.device + " SN:" + *port.serial_number;
 }
 
-std::vector<std::string> box_list_entries(const std::vector<port_info>& ports) {
+std::vector<std::string> box_list_entries(const std::vector<port_info>& ports, const box_entry_maker& entry) {
     std::vector<std::string> entries;
-    for (const auto& box : attached_boxes(ports)) entries.push_back(port_list_entry(box));
+    for (const auto& box : attached_boxes(ports)) entries.push_back(entry(box));
     return entries;
 }
 

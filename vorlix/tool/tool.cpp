@@ -2,9 +2,11 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 
+#include "argument_scan.hpp"
 #include "box_sequences.hpp"
 #include "vorlix/box_ports.hpp"
 #include "vorlix/pin_names.hpp"
@@ -52,7 +54,7 @@ void declare_arguments(CLI::App& app, tool_options& options, const std::string& 
             options.list = true;
             for (auto* option : app.get_options()) option->required(false);
         },
-        "List the attached boxes, one line \"DEVICE SN:SERIAL\" each, and exit; no other argument is needed");
+        "List the attached boxes, one line \"DEVICE SN:SERIAL\" each, and exit; takes no other argument");
     app.add_option_function<std::string>(
            "-s,--serial",
            [&options, port](const std::string& serial_number) {
@@ -85,8 +87,19 @@ void declare_arguments(CLI::App& app, tool_options& options, const std::string& 
     });
 }
 
+// Every attached box, one without a serial number too: --serial cannot pick
+// it, so a note says how to use it.
+std::vector<std::string> list_entries(const std::vector<port_info>& ports, std::ostream& err) {
+    return box_list_entries(ports, [&err](const port_info& box) {
+        if (box.serial_number) return port_list_entry(box);
+        err << "note: the box at " << box.device << " reports no serial number; use it with --port " << box.device
+            << '\n';
+        return box.device + " (no serial number)";
+    });
+}
+
 void list_boxes(const std::vector<port_info>& ports, std::ostream& out, std::ostream& err) {
-    auto entries = box_list_entries(ports);
+    auto entries = list_entries(ports, err);
     for (const auto& entry : entries) out << entry << '\n';
     out.flush();
     if (entries.empty()) err << "no box found" << std::endl;
@@ -134,7 +147,19 @@ std::optional<int> run_vorlix(int argc, const char* const argv[], const port_ope
     declare_arguments(app, options, prog);
     int pins_given = 0;
     try {
-        app.parse(argc, argv);
+        auto scanned = scan_arguments(argc, argv);
+        switch (scanned.next) {
+        case scanned_arguments::action::help:
+            throw CLI::CallForHelp();
+        case scanned_arguments::action::version:
+            throw CLI::CallForVersion(prog + " " + std::string(VERSION), 0);
+        case scanned_arguments::action::usage_error:
+            throw CLI::ArgumentMismatch(scanned.error);
+        case scanned_arguments::action::parse:
+            break;
+        }
+        std::reverse(scanned.args.begin(), scanned.args.end());  // the parser takes them last first
+        app.parse(scanned.args);
         if (options.off) check_off_alone(app);
         if (!options.list && !options.off) pins_given = given_pins(app);
     } catch (const CLI::ParseError& error) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -33,8 +34,11 @@ std::vector<port_info> boxes_with_serial(const std::vector<port_info>& ports, st
 // missing_serial_number.
 std::string port_list_entry(const port_info& port);
 
-// The port-list entry of each attached box, in the enumerator's order.
-// Throws missing_serial_number.
-std::vector<std::string> box_list_entries(const std::vector<port_info>& ports);
+using box_entry_maker = std::function<std::string(const port_info&)>;
+
+// The entry of each attached box, in the enumerator's order; by default its
+// port-list entry, which throws missing_serial_number.
+std::vector<std::string> box_list_entries(const std::vector<port_info>& ports,
+                                          const box_entry_maker& entry = port_list_entry);
 
 }  // namespace vorlix

@@ -1,0 +1,51 @@
+// The vorlix program's argument forms, as a shell hands them over.
+
+#include <gtest/gtest.h>
+
+#include "subprocess.hpp"
+#include "vorlix_sim/box_simulator.hpp"
+
+namespace vorlix {
+namespace {
+
+using e2e::run_program;
+using sim::box_simulator;
+
+const std::string tool = VORLIX_TOOL_PATH;
+
+struct argument_case {
+    const char* what;
+    std::vector<std::string> args;
+    int exit_status;
+    std::string out;
+};
+
+class tool_argument_run : public ::testing::TestWithParam<argument_case> {};
+
+TEST_P(tool_argument_run, ends_as_users_expect) {
+    auto run = run_program(tool, GetParam().args);
+    EXPECT_EQ(run.exit_status, GetParam().exit_status) << run.err;
+    EXPECT_EQ(run.out, GetParam().out);
+}
+
+INSTANTIATE_TEST_SUITE_P(args, tool_argument_run,
+                         ::testing::Values(argument_case{"version_before_a_bare_port", {"-v", "-p"}, 0, "vorlix 0.2\n"},
+                                           argument_case{"list_with_a_value", {"--list=1"}, 2, ""},
+                                           argument_case{"list_with_a_port", {"-l", "-p", "/dev/null"}, 2, ""},
+                                           argument_case{"port_value_is_an_option",
+                                                         {"-p", "--", "f", "1", "2", "3", "4", "5", "6", "7", "8",
+                                                          "9", "10", "11", "12"},
+                                                         2, ""}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+TEST(tool_argument_run, port_given_with_equals_sign_sets_the_box) {
+    box_simulator box;
+    std::vector<std::string> args{"--port=" + box.port_name(), "tube.cfg"};
+    for (int pin = 1; pin <= 12; ++pin) args.emplace_back("gnd");
+    auto run = run_program(tool, args);
+    EXPECT_EQ(run.exit_status, 0) << run.err;
+    EXPECT_EQ(run.out.rfind("Connecting to vorlix at  " + box.port_name() + "\n", 0), 0u) << run.out;
+}
+
+}  // namespace
+}  // namespace vorlix
