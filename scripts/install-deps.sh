@@ -13,6 +13,8 @@ packages=(
   python3-dev pybind11-dev python3-pytest mypy udev bash-completion
   dpkg-dev file desktop-file-utils groff-base lintian appstream
   g++-mingw-w64-x86-64-posix
+  # The Windows build (scripts/build-windows.sh) and its tests under Wine.
+  libz-mingw-w64-dev wine wine64 nsis zip unzip
 )
 
 missing=()

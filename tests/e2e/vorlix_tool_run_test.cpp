@@ -1,4 +1,5 @@
-// The vorlix program, run as a child process against the box simulator.
+// The vorlix program, run as a child process against the box simulator;
+// built for Wine, the Windows program through a COM port (tool_under_test.hpp).
 
 #include <gtest/gtest.h>
 
@@ -6,7 +7,7 @@
 #include <cstring>
 #include <thread>
 
-#include "subprocess.hpp"
+#include "tool_under_test.hpp"
 #include "vorlix/serial_port.hpp"
 #include "vorlix_sim/box_simulator.hpp"
 
@@ -14,13 +15,13 @@ namespace vorlix {
 namespace {
 
 using namespace std::chrono_literals;
-using e2e::run_program;
+using e2e::run_tool;
+using e2e::tool_on_wine;
+using e2e::tool_port;
 using sim::box_options;
 using sim::box_simulator;
 using sim::relay_state;
 using sim::source;
-
-const std::string tool = VORLIX_TOOL_PATH;
 
 // Command-line names in mixed case, and what the box must end up with.
 const std::vector<std::string> assignment{"HV1",  "hv2", "NEGV", "heater1", "HEATER2", "gnd",
@@ -61,8 +62,9 @@ TEST(vorlix_tool_on_simulator, sets_all_twelve_pins_with_the_exact_wire_bytes_an
     options.firmware = "1.7";
     options.bootloader = false;
     box_simulator box(options);
+    tool_port port(box.port_name());
 
-    auto run = run_program(tool, tool_arguments(box.port_name()));
+    auto run = run_tool(tool_arguments(port.name()));
     ASSERT_FALSE(run.timed_out);
     EXPECT_EQ(run.exit_status, 0) << run.err;
     EXPECT_EQ(run.err, "");
@@ -74,7 +76,7 @@ TEST(vorlix_tool_on_simulator, sets_all_twelve_pins_with_the_exact_wire_bytes_an
     wire += frame("sx! oe");
     EXPECT_EQ(box.received(), wire);
 
-    std::string transcript = "Connecting to vorlix at  " + box.port_name() +
+    std::string transcript = "Connecting to vorlix at  " + port.name() +
                              "\n!SN: 512\n!FW: 1.7\n!BL: false\n!end id!\n"
                              "Reset crossbar\nrx==> !end sx!\n"
                              "Short the leakage resistor on NEGV\n!end sgs!\n";
@@ -84,9 +86,10 @@ TEST(vorlix_tool_on_simulator, sets_all_twelve_pins_with_the_exact_wire_bytes_an
 
 TEST(vorlix_tool_on_simulator, runs_one_after_another_share_the_box) {
     box_simulator box;
-    auto first = run_program(tool, tool_arguments(box.port_name()));
+    tool_port port(box.port_name());
+    auto first = run_tool(tool_arguments(port.name()));
     std::vector<std::string> all_ground(12, "GND");
-    auto second = run_program(tool, tool_arguments(box.port_name(), all_ground));
+    auto second = run_tool(tool_arguments(port.name(), all_ground));
     EXPECT_EQ(first.exit_status, 0) << first.err;
     EXPECT_EQ(second.exit_status, 0) << second.err;
     relay_state grounded;
@@ -98,24 +101,30 @@ TEST(vorlix_tool_on_simulator, runs_one_after_another_share_the_box) {
 }
 
 TEST(vorlix_tool_on_simulator, missing_port_exits_1_naming_the_error) {
-    const std::string port = "/dev/pts/vorlix-no-such-port";
-    auto run = run_program(tool, tool_arguments(port));
+    // Under Wine: a COM port that the prefix has no device for.
+    const std::string port = tool_on_wine ? "COM255" : "/dev/pts/vorlix-no-such-port";
+    auto run = run_tool(tool_arguments(port));
     EXPECT_EQ(run.exit_status, 1);
     EXPECT_EQ(run.out, "Connecting to vorlix at  " + port + "\nError connecting to " + port + "\n");
     // The report, then what to do about it.
     EXPECT_EQ(line_count(run.err), 2u) << run.err;
-    EXPECT_NE(run.err.find(std::strerror(ENOENT)), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(port), std::string::npos) << run.err;
+    if (!tool_on_wine) {
+        EXPECT_NE(run.err.find(std::strerror(ENOENT)), std::string::npos) << run.err;
+    }
     EXPECT_NE(run.err.find("\nvorlix: hint: there is no such port; \"vorlix --list\" shows the attached boxes\n"),
               std::string::npos)
         << run.err;
 }
 
 TEST(vorlix_tool_on_simulator, port_in_use_exits_1_and_sends_nothing) {
+    if (tool_on_wine) GTEST_SKIP() << "Wine does not keep a second program off an open COM port";
     box_simulator box;
     auto holder = open_serial_port(box.port_name(), port_settings{});
-    auto run = run_program(tool, tool_arguments(box.port_name()));
+    tool_port port(box.port_name());
+    auto run = run_tool(tool_arguments(port.name()));
     EXPECT_EQ(run.exit_status, 1);
-    EXPECT_NE(run.out.find("Error connecting to " + box.port_name() + "\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Error connecting to " + port.name() + "\n"), std::string::npos) << run.out;
     EXPECT_EQ(line_count(run.err), 2u) << run.err;
     EXPECT_NE(run.err.find("\nvorlix: hint: another program has the box open; close it (vorlix_gui, say) and try "
                            "again\n"),
@@ -130,7 +139,8 @@ TEST(vorlix_tool_on_simulator, rejected_pin_name_exits_2_and_sends_nothing) {
     auto pins = assignment;
     pins[3] = "NV1";  // the box's own name is no command-line name
     pins[6] = "bogus";
-    auto run = run_program(tool, tool_arguments(box.port_name(), pins));
+    tool_port port(box.port_name());
+    auto run = run_tool(tool_arguments(port.name(), pins));
     EXPECT_EQ(run.exit_status, 2);
     EXPECT_EQ(run.out,
               "Unknow pin name assignment for pin4: NV1\n"
@@ -143,7 +153,8 @@ TEST(vorlix_tool_on_simulator, silent_box_exits_1_after_the_read_time_out) {
     box_options options;
     options.silent_after = 0;
     box_simulator box(options);
-    auto run = run_program(tool, tool_arguments(box.port_name()));
+    tool_port port(box.port_name());
+    auto run = run_tool(tool_arguments(port.name()));
     ASSERT_FALSE(run.timed_out);
     EXPECT_EQ(run.exit_status, 1);
     EXPECT_GE(run.elapsed, 2500ms);
@@ -156,12 +167,47 @@ TEST(vorlix_tool_on_simulator, hang_up_mid_run_exits_1_without_hanging) {
     box_options options;
     options.hang_up_after = 5;
     box_simulator box(options);
-    auto run = run_program(tool, tool_arguments(box.port_name()));
+    tool_port port(box.port_name());
+    auto run = run_tool(tool_arguments(port.name()));
     ASSERT_FALSE(run.timed_out);
     EXPECT_EQ(run.exit_status, 1);
     EXPECT_LE(run.elapsed, 6s);
     EXPECT_EQ(line_count(run.err), 1u) << run.err;
     EXPECT_TRUE(box.hung_up());
+}
+
+TEST(vorlix_tool_on_simulator, box_silent_after_some_commands_exits_1_and_sends_no_more) {
+    box_options options;
+    options.silent_after = 4;  // answers the identification, reset, grid short and pin 1
+    box_simulator box(options);
+    tool_port port(box.port_name());
+    auto run = run_tool(tool_arguments(port.name()));
+    ASSERT_FALSE(run.timed_out);
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_GE(run.elapsed, 2500ms);
+    EXPECT_LE(run.elapsed, 6s);
+    EXPECT_EQ(line_count(run.err), 1u) << run.err;
+    settle();
+    const std::vector<std::string> sent{"id!", "sx! reset", "sgs! on", "sx! 1 HV1", "sx! 2 HV2"};
+    EXPECT_EQ(box.commands(), sent);
+    EXPECT_EQ(box.state().pins[0], source::hv1);
+    EXPECT_EQ(box.state().pins[1], source::nc);
+}
+
+TEST(vorlix_tool_on_simulator, reply_that_never_ends_exits_1_at_the_reply_bound) {
+    box_options options;
+    options.endless_after = 2;  // the reply to the grid-short command
+    box_simulator box(options);
+    tool_port port(box.port_name());
+    auto run = run_tool(tool_arguments(port.name()));
+    ASSERT_FALSE(run.timed_out);
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_LE(run.elapsed, 15s);
+    EXPECT_EQ(line_count(run.err), 1u) << run.err;
+    EXPECT_NE(run.err.find("did not end with \"!end sgs!\""), std::string::npos) << run.err;
+    settle();
+    const std::vector<std::string> sent{"id!", "sx! reset", "sgs! on"};
+    EXPECT_EQ(box.commands(), sent);
 }
 
 }  // namespace
