@@ -5,9 +5,10 @@ It must be in the copyright format 1.0, give every license it names a text
 (in the file or in /usr/share/common-licenses), name every Debian package the
 package depends on, and hold the project's own license as LICENSE states it.
 
-Usage: check_deb_copyright.py COPYRIGHT DEB LICENSE
-       check_deb_copyright.py --self-test COPYRIGHT DEB LICENSE
-(--self-test: plants faults into the file and expects each to be found)
+Usage: check_deb_copyright.py [--self-test] [--not-shipped REGEX] COPYRIGHT DEB LICENSE
+(--self-test: plants faults into the file and expects each to be found;
+--not-shipped: dependencies of a test build, such as the sanitizers'
+run-times, that a released package does not have)
 """
 
 import pathlib
@@ -138,14 +139,21 @@ def self_test(copyright_text, depends, license_text):
 
 def main():
     arguments = sys.argv[1:]
-    testing = arguments[:1] == ["--self-test"]
+    testing = "--self-test" in arguments
     if testing:
-        arguments = arguments[1:]
-    copyright_path, deb, license_path = arguments[:3]
+        arguments.remove("--self-test")
+    not_shipped = None
+    if "--not-shipped" in arguments:
+        at = arguments.index("--not-shipped")
+        not_shipped = re.compile(arguments[at + 1])
+        del arguments[at:at + 2]
+    copyright_path, deb, license_path = arguments
     depends_field = subprocess.run(["dpkg-deb", "-f", deb, "Depends"], check=True,
                                    capture_output=True, text=True).stdout
     depends = sorted({re.sub(r"\(.*?\)", "", alternative).strip()
                       for alternative in re.split(r"[,|]", depends_field) if alternative.strip()})
+    if not_shipped:
+        depends = [package for package in depends if not not_shipped.fullmatch(package)]
     copyright_text = pathlib.Path(copyright_path).read_text(encoding="utf-8")
     license_text = pathlib.Path(license_path).read_text(encoding="utf-8")
     if testing:
