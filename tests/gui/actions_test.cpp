@@ -272,6 +272,51 @@ TEST_F(actions_test, every_failing_action_leaves_the_window_open_and_usable) {
     }
 }
 
+TEST_F(actions_test, all_off_clears_the_outputs_and_every_pin_and_keeps_the_grid_short) {
+    for (const bool grid_short : {true, false}) {
+        SCOPED_TRACE(grid_short ? "grid short on" : "grid short off");
+        invoke(radio(2, 3));
+        invoke(radio(9, 5));
+        app->vorlix_output_enable.set(1);
+        app->vorlix_grid_short_enable.set(grid_short ? 1 : 0);
+        clear_records();
+
+        invoke(all_off_button());
+
+        EXPECT_EQ(app->vorlix_output_enable.get(), 0);
+        for (const auto& pin : app->vorlix_rb_matrix) EXPECT_EQ(pin.get(), 0);
+        EXPECT_EQ(app->vorlix_grid_short_enable.get(), grid_short ? 1 : 0);
+        EXPECT_EQ(links_made, 1);
+        EXPECT_EQ(switch_commands(), apply_commands({}, false, grid_short));
+        EXPECT_EQ(console_lines().front(), "All off pressed");
+        EXPECT_EQ(outputs_text(), "Outputs off");
+    }
+}
+
+TEST_F(actions_test, a_failing_all_off_is_shown_like_any_other_failure) {
+    app->vorlix_output_enable.set(1);
+    box->fail_open = "Device or resource busy";
+    invoke(all_off_button());
+    EXPECT_EQ(app->vorlix_output_enable.get(), 0) << "the window shows what the user asked for";
+    EXPECT_EQ(boxes->shown, std::vector<shown_box>{connection_error_box});
+    EXPECT_EQ(status_text(), "Nothing sent to /dev/ttyUSB7: Device or resource busy");
+}
+
+TEST_F(actions_test, the_keys_are_bound_on_the_whole_window) {
+    // The real keys are pressed in the end-to-end test; here: what each runs.
+    struct key_case {
+        std::string sequence;
+        std::string command_purpose;
+    };
+    for (const auto& [sequence, purpose] : std::vector<key_case>{{"<Key-Escape>", "bt_all_off_pressed"},
+                                                                  {"<Key-F5>", "apply_vorlix_settings"},
+                                                                  {"<Control-Key-q>", "close"},
+                                                                  {"<Control-Key-Q>", "close"}}) {
+        SCOPED_TRACE(sequence);
+        EXPECT_NE(eval({"bind", ".", sequence}).find("::vorlix_" + purpose + "_"), std::string::npos);
+    }
+}
+
 TEST_F(actions_test, the_connection_test_identifies_the_box_and_switches_nothing) {
     invoke(test_button());
 

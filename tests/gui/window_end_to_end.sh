@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The real window against the box simulator, driven by real X input:
 # types the simulator's port into the port combo box, selects pin 3's HV1
-# cell and sets "Output enable" with the keyboard, checks that the box
-# switched, then closes the window the way a window manager does.
+# cell and sets "Output enable" and "Grid short enable" with the keyboard,
+# checks that the box switched, presses Escape with the focus in the combo
+# box (all off) and F5 (send again), then closes the window the way a
+# window manager does. A second window is closed with Ctrl+Q.
 #
 # Usage (under an X server): window_end_to_end.sh VORLIX_GUI VORLIX_SIM X_CLOSE_REQUEST
 set -euo pipefail
@@ -73,6 +75,31 @@ xdotool key --delay 20 --repeat $((84 - 16 + 5)) Tab
 xdotool key space
 wait_for_line 20 '^after "sgs! off": pins: 1=NC 2=NC 3=HV1 .* \| output: enabled \| grid short: off$' "$work/sim.out" ||
   fail "the box did not take the output enable"
+
+# The commands of the last apply, as the simulator received them.
+last_apply() { sed -n 's/^after "\([^"]*\)".*/\1/p' "$work/sim.out" | tail -n 15 | paste -sd, -; }
+all_off="sx! reset,sx! od,$(for pin in $(seq 12); do printf 'sx! %s NC,' "$pin"; done)sgs! on"
+
+xdotool key Tab space
+wait_for_line 20 '^after "sgs! on": pins: 1=NC 2=NC 3=HV1 .* \| output: enabled \| grid short: on$' "$work/sim.out" ||
+  fail "the box did not take the grid short"
+
+# Back to the combo box: past "Output enable", the refresh, reset and test buttons.
+xdotool key --delay 20 --repeat 5 shift+Tab
+xdotool key Escape
+wait_for_line 20 '^after "sgs! on": pins: 1=NC 2=NC 3=NC .* \| output: disabled \| grid short: on$' "$work/sim.out" ||
+  fail "Escape in the combo box did not turn everything off"
+[ "$(last_apply)" = "$all_off" ] || fail "all off sent: $(last_apply)"
+grep -qx 'All off pressed' "$work/gui.out" || fail "the window did not report all off"
+
+applies=$(grep -c '^after "sgs! ' "$work/sim.out")
+xdotool key F5
+for _ in $(seq 100); do
+  [ "$(grep -c '^after "sgs! ' "$work/sim.out")" -gt "$applies" ] && break
+  sleep 0.1
+done
+[ "$(grep -c '^after "sgs! ' "$work/sim.out")" -eq $((applies + 1)) ] || fail "F5 did not send the state once"
+[ "$(last_apply)" = "$all_off" ] || fail "F5 sent: $(last_apply)"
 commands_before_close=$(grep -c '^after ' "$work/sim.out")
 
 "$close_request" "$window"
@@ -88,5 +115,25 @@ gui_pid=
 sleep 0.3
 [ "$(grep -c '^after ' "$work/sim.out")" -eq "$commands_before_close" ] || fail "closing sent commands"
 [ -s "$work/gui.err" ] && fail "vorlix_gui reported errors"
+
+# Ctrl+Q closes a window as its close button does.
+"$gui" >"$work/gui.out" 2>"$work/gui.err" &
+gui_pid=$!
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Vorlix switching box 1\.0\.0$' | head -n 1) ||
+  fail "the second window did not appear"
+xdotool windowfocus --sync "$window"
+sleep 0.3
+xdotool key ctrl+q
+for _ in $(seq 100); do
+  kill -0 "$gui_pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$gui_pid" 2>/dev/null && fail "Ctrl+Q did not close the window"
+status=0
+wait "$gui_pid" || status=$?
+gui_pid=
+[ "$status" -eq 0 ] || fail "vorlix_gui ended with status $status after Ctrl+Q"
+[ "$(grep -c '^after ' "$work/sim.out")" -eq "$commands_before_close" ] || fail "Ctrl+Q sent commands"
+[ -s "$work/gui.err" ] && fail "vorlix_gui reported errors after Ctrl+Q"
 
 echo "window end-to-end: passed"

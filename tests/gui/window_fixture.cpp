@@ -27,6 +27,7 @@ void window_test::start() {
     app_services services;
     services.make_link = [this] {
         ++links_made;
+        if (opener) return std::make_unique<vorlix::vorlix_comm>(opener, console);
         vorlix::port_opener fake = vorlix::testing::fake_opener(box);
         // Like the operating system, no port has an empty name.
         vorlix::port_opener opener = [fake](const std::string& name, const vorlix::port_settings& settings) {
@@ -44,6 +45,7 @@ void window_test::start() {
     services.console = &console;
     services.error_report = &errors;
     services.argv0 = "vorlix_gui_window_tests";
+    services.time_of_day = [] { return std::string("12:34:56"); };
     app = std::make_unique<VorlixMainApp>(interp, std::move(services));
 }
 
@@ -103,6 +105,10 @@ tk::widget window_test::cell(const std::string& frame, int row, int column) {
 std::string window_test::eval(std::vector<tk::tcl_obj> words) { return interp.eval(words).str(); }
 
 void window_test::invoke(const tk::widget& w) { w.call({"invoke"}); }
+
+std::string window_test::status_text() { return status_line().cget("-text"); }
+
+std::string window_test::outputs_text() { return outputs_marker().cget("-text"); }
 
 void window_test::open_port_list() {
     eval({"ttk::combobox::Post", combo().path()});

@@ -12,6 +12,7 @@
 
 #include "app/vorlix_main_app.hpp"
 #include "fake_port.hpp"
+#include "vorlix/serial_port.hpp"
 #include "recording_message_boxes.hpp"
 #include "tk/interpreter.hpp"
 #include "tk/widget.hpp"
@@ -51,10 +52,18 @@ protected:
     // Opens the port list as a user does (it runs the post command) and closes it again.
     void open_port_list();
 
+    tk::widget status_line() { return tk::widget(interp, ".frame_status.status"); }
+    tk::widget outputs_marker() { return tk::widget(interp, ".frame_status.outputs"); }
+    tk::widget all_off_button() { return tk::widget(interp, ".frame_status.all_off"); }
+    // What the status line and the outputs marker show.
+    std::string status_text();
+    std::string outputs_text();
+
     tk::interpreter interp{"vorlix_gui_window_tests"};
     std::shared_ptr<vorlix::testing::fake_box> box = std::make_shared<vorlix::testing::fake_box>();
     std::vector<vorlix::port_info> ports;
     std::optional<std::string> enumerator_error;  // the enumerator throws serial_error with it
+    vorlix::port_opener opener;                   // set: the links open their ports with it instead
     std::shared_ptr<recording_message_boxes> boxes = std::make_shared<recording_message_boxes>();
     std::ostringstream console;
     std::ostringstream errors;

@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "vorlix/serial_port.hpp"
+#include "window_fixture.hpp"
+
+namespace vorlix_gui::testing {
+namespace {
+
+const std::string amber = "#ffd966";
+const std::string red = "#b00000";
+
+class status_test : public window_test {
+protected:
+    tk::widget refresh_button() { return cell(".frame_bottom", 0, 1); }
+    tk::widget output_enable() { return cell(".frame_bottom", 0, 2); }
+    tk::widget test_button() { return cell(".frame_mid", 0, 2); }
+    // The colours of the line in the tones of the window's own labels.
+    std::string plain_bg() { return eval({".frame_mid.port_label", "cget", "-bg"}); }
+    std::string plain_fg() { return eval({".frame_mid.port_label", "cget", "-fg"}); }
+
+    void fresh_box() {
+        box = std::make_shared<vorlix::testing::fake_box>();
+        box->responder = identifying_reply;
+    }
+};
+
+TEST_F(status_test, start_up_says_which_boxes_were_found) {
+    start();
+    EXPECT_EQ(status_text(), "No box attached: plug one in or type a port");
+    EXPECT_EQ(status_line().cget("-bg"), amber);
+    EXPECT_EQ(outputs_text(), "") << "nothing has reached a box yet";
+
+    ports = {attached_box, {"/dev/ttyACM1", 0x0483, 0xA2FD, "513"}};
+    open_port_list();
+    EXPECT_EQ(status_text(), "2 boxes attached");
+    EXPECT_EQ(status_line().cget("-bg"), plain_bg());
+    ports = {attached_box};
+    open_port_list();
+    EXPECT_EQ(status_text(), "1 box attached");
+}
+
+TEST_F(status_test, a_box_found_at_start_gets_the_settings_and_the_line_says_so) {
+    ports = {attached_box, {"/dev/ttyACM1", 0x0483, 0xA2FD, "513"}};
+    start();
+    EXPECT_EQ(status_text(), "Box 512, firmware 1.7: settings applied at 12:34:56");
+    EXPECT_EQ(outputs_text(), "Outputs off");
+
+    // Once the box has been set, opening the list does not hide that.
+    open_port_list();
+    EXPECT_EQ(status_text(), "Box 512, firmware 1.7: settings applied at 12:34:56");
+}
+
+// Each event, from a window that has just applied with its outputs
+// enabled: what the line and the marker say afterwards. The marker tells
+// what the box holds as far as the program knows: a failed connection
+// sent nothing, so it keeps what it said.
+TEST_F(status_test, each_event_leaves_its_text_on_the_line) {
+    struct event_case {
+        std::string name;
+        std::function<void()> act;
+        std::string status;
+        std::string status_bg;  // empty: the window's own
+        std::string outputs;
+    };
+    const std::vector<event_case> cases = {
+        {"apply with outputs enabled", [this] { invoke(refresh_button()); },
+         "Box 512, firmware 1.7: settings applied at 12:34:56", "", "OUTPUTS ENABLED"},
+        {"apply with outputs disabled", [this] { invoke(output_enable()); },
+         "Box 512, firmware 1.7: settings applied at 12:34:56", "", "Outputs off"},
+        {"port busy", [this] { box->fail_open = "Device or resource busy"; invoke(refresh_button()); },
+         "Nothing sent to /dev/ttyUSB7: Device or resource busy", amber, "OUTPUTS ENABLED"},
+        {"box gives no identification",
+         [this] {
+             box->responder = [](std::string_view) { return std::string("hello\r\n"); };
+             invoke(refresh_button());
+         },
+         "Nothing sent to /dev/ttyUSB7: Errorneous vorlix response", amber, "OUTPUTS ENABLED"},
+        {"no port given", [this] { app->vorlix_comport.set("  "); invoke(refresh_button()); },
+         "Nothing sent: no port given", amber, "OUTPUTS ENABLED"},
+        // Connect takes writes 0 to 2, each command three more: write 15 is
+        // the first byte of pin 3's command.
+        {"failure in mid-apply",
+         [this] {
+             fresh_box();
+             box->fail_write_at = 15;
+             EXPECT_THROW(invoke(refresh_button()), vorlix::serial_error);
+         },
+         "Stopped at \"sx! 3 NC\": the box may hold only part; Refresh relays sends all again", amber,
+         "OUTPUTS UNKNOWN"},
+        {"box silent on the grid short",
+         [this] {
+             box->responder = [](std::string_view command) {
+                 return command.starts_with("sgs!") ? std::string("\r\n") : identifying_reply(command);
+             };
+             EXPECT_THROW(invoke(refresh_button()), vorlix::io_error);
+         },
+         "Stopped at \"sgs! off\": the box may hold only part; Refresh relays sends all again", amber,
+         "OUTPUTS UNKNOWN"},
+    };
+    start();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh_box();
+        app->vorlix_comport.set("/dev/ttyUSB7");
+        app->vorlix_output_enable.set(1);
+        invoke(refresh_button());
+        ASSERT_EQ(outputs_text(), "OUTPUTS ENABLED");
+        c.act();
+        EXPECT_EQ(status_text(), c.status);
+        EXPECT_EQ(status_line().cget("-bg"), c.status_bg.empty() ? plain_bg() : c.status_bg);
+        EXPECT_EQ(outputs_text(), c.outputs);
+        const bool danger = c.outputs.starts_with("OUTPUTS");  // in capitals: enabled or unknown
+        EXPECT_EQ(outputs_marker().cget("-bg"), danger ? red : plain_bg());
+        EXPECT_EQ(outputs_marker().cget("-fg"), danger ? "white" : plain_fg());
+    }
+}
+
+TEST_F(status_test, the_connection_test_leaves_the_line_as_it_was) {
+    start();
+    app->vorlix_comport.set("/dev/ttyUSB7");
+    invoke(refresh_button());
+    const std::string before = status_text();
+    invoke(test_button());
+    EXPECT_EQ(status_text(), before);
+    box->fail_open = "No such file or directory";
+    invoke(test_button());
+    EXPECT_EQ(status_text(), before);
+    EXPECT_EQ(status_line().cget("-bg"), plain_bg());
+}
+
+TEST_F(status_test, message_boxes_carry_the_port_and_the_reason) {
+    struct detail_case {
+        std::string name;
+        std::function<void()> arrange;
+        bool from_test;  // else from "Refresh relays"
+        shown_box expected;
+    };
+    const std::vector<detail_case> cases = {
+        {"port busy", [this] { box->fail_open = "Device or resource busy"; }, false,
+         {"error", "Error", "No Vorlix detected or connection to Vorlix error.",
+          "Port: /dev/ttyUSB7\nReason: Device or resource busy"}},
+        {"silent box on test", [this] { box->responder = [](std::string_view) { return std::string(); }; },
+         true,
+         {"error", "Error", "No Vorlix detected or connection to Vorlix error.",
+          "Port: /dev/ttyUSB7\nReason: Errorneous vorlix response"}},
+        // Connect takes writes 0 to 2, reset 3 to 5: write 6 begins "sx! od".
+        {"write time-out in mid-apply", [this] { box->fail_write_at = 6; }, false,
+         {"error", "Error", "Sending the settings to Vorlix failed.",
+          "Port: /dev/ttyUSB7\nFailed command: sx! od\nReason: Write timeout"}},
+        {"box silent on a pin",
+         [this] {
+             box->responder = [](std::string_view command) {
+                 return command == "sx! 5 NC" ? std::string("\r\n") : identifying_reply(command);
+             };
+         },
+         false,
+         {"error", "Error", "Sending the settings to Vorlix failed.",
+          "Port: /dev/ttyUSB7\nFailed command: sx! 5 NC\n"
+          "Reason: I/O error: the box sent an empty reply line or nothing within the read time-out"}},
+        {"test of a box that reports everything", [] {}, true,
+         {"info", "", "Vorlix test ok.", "Port: /dev/ttyUSB7\nSerial number: 512\nFirmware: 1.7\nBoot loader: no"}},
+        {"test of a box in its boot loader",
+         [this] {
+             box->responder = [](std::string_view) {
+                 return std::string("!SN: 77\r\n!FW: 2.10.3\r\n!BL: TRUE\r\n!end id!\r\n");
+             };
+         },
+         true,
+         {"info", "", "Vorlix test ok.", "Port: /dev/ttyUSB7\nSerial number: 77\nFirmware: 2.10\nBoot loader: yes"}},
+        {"test of a box that reports nothing",
+         [this] { box->responder = [](std::string_view) { return std::string("!end id!\r\n"); }; },
+         true,
+         {"info", "", "Vorlix test ok.",
+          "Port: /dev/ttyUSB7\nSerial number: not reported\nFirmware: not reported\nBoot loader: not reported"}},
+    };
+    start();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh_box();
+        c.arrange();
+        app->vorlix_comport.set("/dev/ttyUSB7");
+        clear_records();
+        try {
+            invoke(c.from_test ? test_button() : refresh_button());
+        } catch (const std::exception&) {
+            // A failure in mid-apply passes on after its box; its report is tested elsewhere.
+        }
+        ASSERT_EQ(boxes->shown.size(), 1u);
+        EXPECT_EQ(boxes->shown[0], c.expected);
+        EXPECT_EQ(boxes->shown[0].detail, c.expected.detail);
+    }
+}
+
+}  // namespace
+}  // namespace vorlix_gui::testing
