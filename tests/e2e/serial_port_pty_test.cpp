@@ -4,6 +4,10 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -137,6 +141,76 @@ TEST(serial_port_on_pty, a_port_in_use_cannot_be_opened_again_until_released) {
     auto second = open_port(pty);
     second->write("again\r");
     EXPECT_EQ(master_receive(pty, 6, 2s), "again\r");
+}
+
+// 0 when a program that is not root can open the port now, else its errno.
+int open_error_of_another_user(const std::string& name) {
+    pid_t child = ::fork();
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(255);
+        int fd = ::open(name.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        ::_exit(fd >= 0 ? 0 : errno);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 254;
+}
+
+int exclusive_mode(int fd) {
+    int exclusive = -1;
+    EXPECT_EQ(::ioctl(fd, TIOCGEXCL, &exclusive), 0) << std::strerror(errno);
+    return exclusive;
+}
+
+TEST(serial_port_on_pty, while_open_the_port_refuses_every_later_open_but_roots) {
+    pseudo_terminal pty;
+    ASSERT_EQ(::chmod(pty.slave_name().c_str(), 0666), 0);
+    // A program that had the port open before keeps it.
+    int earlier = ::open(pty.slave_name().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(earlier, 0);
+    auto port = open_port(pty);
+    EXPECT_EQ(exclusive_mode(earlier), 1);
+    EXPECT_EQ(open_error_of_another_user(pty.slave_name()), EBUSY);
+    port->close();
+    EXPECT_EQ(exclusive_mode(earlier), 0);
+    EXPECT_EQ(open_error_of_another_user(pty.slave_name()), 0);
+    port = open_port(pty);
+    port.reset();  // released without close()
+    EXPECT_EQ(exclusive_mode(earlier), 0);
+    ::close(earlier);
+}
+
+TEST(serial_port_on_pty, a_name_with_a_null_byte_opens_nothing) {
+    pseudo_terminal pty;
+    try {
+        open_serial_port(pty.slave_name() + std::string(1, '\0') + "x", port_settings{});
+        FAIL() << "opened the name up to its null byte";
+    } catch (const serial_error& error) {
+        EXPECT_STREQ(error.what(), "embedded null byte in port name");
+    }
+    EXPECT_NO_THROW(open_port(pty));
+}
+
+TEST(serial_port_on_pty, the_port_takes_the_baud_rate_and_data_bits_it_is_given) {
+    pseudo_terminal pty;
+    auto port = open_serial_port(pty.slave_name(), port_settings{9600, 7});
+    int watcher = ::open(pty.slave_name().c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(watcher, 0) << std::strerror(errno);  // as root, or it would be refused
+    termios tio{};
+    ASSERT_EQ(::tcgetattr(watcher, &tio), 0);
+    EXPECT_EQ(::cfgetospeed(&tio), B9600);
+    EXPECT_EQ(::cfgetispeed(&tio), B9600);
+    // A pseudo-terminal keeps 8 data bits whatever it is asked; that 7 was
+    // taken at all is what shows here.
+    EXPECT_EQ(tio.c_cflag & (PARENB | CSTOPB), 0u);
+    ::close(watcher);
+}
+
+TEST(serial_port_on_pty, settings_the_port_cannot_take_are_refused) {
+    pseudo_terminal pty;
+    EXPECT_THROW(open_serial_port(pty.slave_name(), port_settings{12345, 8}), serial_error);
+    EXPECT_THROW(open_serial_port(pty.slave_name(), port_settings{38400, 9}), serial_error);
+    EXPECT_NO_THROW(open_port(pty));
 }
 
 TEST(serial_port_on_pty, input_sent_before_the_open_is_discarded) {

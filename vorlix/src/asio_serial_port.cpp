@@ -8,9 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
-#include <future>
 #include <optional>
-#include <thread>
 
 #include "vorlix/serial_port.hpp"
 
@@ -20,6 +18,8 @@
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
+
+#include "vorlix/output_drain.hpp"
 #else
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -57,10 +57,13 @@ class asio_serial_port final : public serial_port {
 public:
     asio_serial_port(const std::string& name, const port_settings& settings)
         : port_(io_), settings_(settings) {
+        // The system would take the name only up to the null byte.
+        if (name.find('\0') != std::string::npos) throw serial_error("embedded null byte in port name");
         open(name);
     }
 
     ~asio_serial_port() override {
+        release_exclusive_use();
         std::error_code ignored;
         port_.close(ignored);
     }
@@ -89,7 +92,7 @@ public:
     void flush() override {
         ensure_open();
 #ifndef _WIN32
-        drain(port_.native_handle());
+        drain_output(port_.native_handle(), settings_.write_timeout);
 #else
         if (!FlushFileBuffers(port_.native_handle())) throw windows_error();
 #endif
@@ -117,6 +120,7 @@ public:
 
     void close() override {
         if (!port_.is_open()) return;
+        release_exclusive_use();
         std::error_code ec;
         port_.close(ec);
         if (ec) throw serial_error(ec.message(), ec);
@@ -152,9 +156,13 @@ private:
         return line;
     }
 
+    // The kernel keeps a terminal's exclusive mode until its last close, so
+    // it is given back before ours.
+    void release_exclusive_use() {
 #ifndef _WIN32
-    void drain(int fd);
+        if (port_.is_open()) ::ioctl(port_.native_handle(), TIOCNXCL);
 #endif
+    }
 
     asio::io_context io_;
     asio::serial_port port_;
@@ -164,8 +172,33 @@ private:
 
 #ifndef _WIN32
 
-// Raw 8N1 at the given speed, receiver on, modem lines ignored, no flow
-// control.
+speed_t line_speed(unsigned baud_rate, const std::string& name) {
+    switch (baud_rate) {
+    case 1200: return B1200;
+    case 2400: return B2400;
+    case 4800: return B4800;
+    case 9600: return B9600;
+    case 19200: return B19200;
+    case 38400: return B38400;
+    case 57600: return B57600;
+    case 115200: return B115200;
+    case 230400: return B230400;
+    default: throw serial_error("unsupported baud rate " + std::to_string(baud_rate) + " for " + name);
+    }
+}
+
+tcflag_t character_size(unsigned data_bits, const std::string& name) {
+    switch (data_bits) {
+    case 5: return CS5;
+    case 6: return CS6;
+    case 7: return CS7;
+    case 8: return CS8;
+    default: throw serial_error("unsupported data bits " + std::to_string(data_bits) + " for " + name);
+    }
+}
+
+// Raw at the given speed and character size, no parity, one stop bit,
+// receiver on, modem lines ignored, no flow control.
 void configure_raw(int fd, const port_settings& settings, const std::string& name) {
     termios tio{};
     if (::tcgetattr(fd, &tio) != 0)
@@ -178,10 +211,10 @@ void configure_raw(int fd, const port_settings& settings, const std::string& nam
     // of file; with 1 it reports "try again" and the reactor waits.
     tio.c_cc[VMIN] = 1;
     tio.c_cc[VTIME] = 0;
-    if (settings.baud_rate != 38400 || settings.data_bits != 8)
-        throw serial_error("unsupported port settings for " + name);
-    ::cfsetispeed(&tio, B38400);
-    ::cfsetospeed(&tio, B38400);
+    tio.c_cflag = (tio.c_cflag & ~CSIZE) | character_size(settings.data_bits, name);
+    const speed_t speed = line_speed(settings.baud_rate, name);
+    ::cfsetispeed(&tio, speed);
+    ::cfsetospeed(&tio, speed);
     if (::tcsetattr(fd, TCSANOW, &tio) != 0)
         throw os_error(errno, "could not configure port ", name);
 }
@@ -203,6 +236,13 @@ void asio_serial_port::open(const std::string& name) {
         ::close(fd);
         throw os_error(error_number, "could not exclusively lock port ", name);
     }
+    // The lock keeps out only programs that ask for it; exclusive mode makes
+    // the terminal refuse every later open but root's.
+    if (::ioctl(fd, TIOCEXCL) != 0) {
+        int error_number = errno;
+        ::close(fd);
+        throw os_error(error_number, "could not take exclusive use of port ", name);
+    }
     try {
         configure_raw(fd, settings_, name);
         raise_dtr_and_rts(fd, name);
@@ -217,32 +257,6 @@ void asio_serial_port::open(const std::string& name) {
         ::close(fd);
         throw serial_error("could not open port " + name + ": " + ec.message(), ec);
     }
-}
-
-// tcdrain() can block forever on a stuck device, so a non-empty output
-// queue is drained on a thread of its own (on a duplicate of the descriptor,
-// so closing the port cannot pull it away) and given up after the write
-// time-out.
-void asio_serial_port::drain(int fd) {
-    int queued = 0;
-    if (::ioctl(fd, TIOCOUTQ, &queued) == 0 && queued == 0) {
-        if (::tcdrain(fd) != 0) throw os_error(errno);
-        return;
-    }
-    int drain_fd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-    if (drain_fd < 0) throw os_error(errno);
-    std::promise<int> done;
-    auto result = done.get_future();
-    std::thread([drain_fd, done = std::move(done)]() mutable {
-        int rc = ::tcdrain(drain_fd) == 0 ? 0 : errno;
-        ::close(drain_fd);
-        done.set_value(rc);
-    }).detach();
-    if (result.wait_for(settings_.write_timeout) != std::future_status::ready) {
-        ::tcflush(fd, TCOFLUSH);
-        throw serial_error("Write timeout");
-    }
-    if (int rc = result.get(); rc != 0) throw os_error(rc);
 }
 
 #else

@@ -25,9 +25,12 @@ private:
     std::error_code code_;
 };
 
+// Both platforms honour the baud rate (the usual steps from 1200 to 230400)
+// and 5 to 8 data bits; POSIX refuses other values with serial_error. The
+// port always runs without parity, with one stop bit and no flow control.
 struct port_settings {
     unsigned baud_rate = 38400;
-    unsigned data_bits = 8;   // no parity, one stop bit, no flow control
+    unsigned data_bits = 8;
     std::chrono::milliseconds read_timeout{3000};
     std::chrono::milliseconds write_timeout{1000};
 };
