@@ -1,0 +1,152 @@
+#!/usr/bin/env bash
+# The Windows window (vorlix_gui.exe, as the ZIP has it) under Wine against the
+# box simulator, driven by real X input. The box is found the Windows way: a
+# device key in the Wine registry (USB\VID_0483&PID_A2FD\<serial>, class
+# Ports, PortName) and a COM port in the prefix's dosdevices.
+#
+#   window_under_wine.sh SCENARIO GUI_EXE VORLIX_SIM WINE_HARNESS   (under an X server)
+#
+# SCENARIO:
+#   start-and-click  start-up lists the box and sends the initial state; a
+#                    click on pin 3's HV1 cell sends the fifteen commands;
+#                    Alt+F4 closes the window and sends nothing
+#   german           German catalogue: window title, and the error box when
+#                    the listed box's port cannot be opened
+#   no-box-reachable English error box, nothing sent, the window stays usable
+#   no-box-listed    no box in the registry: no error box, nothing sent
+#
+# WINEPREFIX names the prefix (made by the harness); the test runs alone in it.
+set -euo pipefail
+
+scenario=$1
+gui=$2
+sim=$3
+harness=$4
+: "${WINEPREFIX:?WINEPREFIX names the Wine prefix}"
+export WINEPREFIX WINEDEBUG=${WINEDEBUG:--all}
+
+usb_key='HKLM\System\CurrentControlSet\Enum\USB\VID_0483&PID_A2FD'
+ports_class='{4d36e978-e325-11ce-bfc1-08002be10318}'
+
+work=$(mktemp -d)
+sim_pid=
+gui_pid=
+finish() {
+    [ -n "$gui_pid" ] && kill "$gui_pid" 2>/dev/null || true
+    [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null || true
+    wait 2>/dev/null || true
+    wine reg delete "$usb_key" /f >/dev/null 2>&1 || true
+    rm -f "$WINEPREFIX/dosdevices/com5" "$WINEPREFIX/dosdevices/com6"
+    [ -n "${KEEP_E2E_LOGS:-}" ] && cp -r "$work" "$KEEP_E2E_LOGS"
+    rm -rf "$work"
+}
+trap finish EXIT
+
+fail() {
+    echo "FAILED ($scenario): $*" >&2
+    for log in sim.out gui.out gui.err; do
+        echo "--- $log" >&2
+        tail -n 40 "$work/$log" >&2 || true
+    done
+    exit 1
+}
+
+# shellcheck source=wine_window.bash
+source "$(dirname "$0")/wine_window.bash"
+
+commands_seen() { grep -c '^after ' "$work/sim.out" || true; }
+
+# A box with serial number $1 on COM port $2, as the USB serial driver files it.
+register_box() {
+    local key="$usb_key\\$1"
+    wine reg add "$key" /v ClassGUID /t REG_SZ /d "$ports_class" /f >/dev/null
+    wine reg add "$key" /v Class /t REG_SZ /d Ports /f >/dev/null
+    wine reg add "$key\\Device Parameters" /v PortName /t REG_SZ /d "$2" /f >/dev/null
+}
+
+start_sim() {
+    "$sim" --serial 0042 --link "$WINEPREFIX/dosdevices/com5" >"$work/sim.out" 2>&1 &
+    sim_pid=$!
+    wait_for_line 10 '^port: ' "$work/sim.out" || fail "the simulator reported no port"
+}
+
+# Waits for a message box titled $1 and dismisses it with the keyboard.
+dismiss_error_box() {
+    local box
+    box=$(timeout 30 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1) ||
+        fail "no error box titled \"$1\" appeared"
+    focus "$box"
+    xdotool key Return
+    for _ in $(seq 50); do
+        xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+        sleep 0.1
+    done
+    fail "the error box \"$1\" stayed open"
+}
+
+bash "$harness" prefix
+wine reg delete "$usb_key" /f >/dev/null 2>&1 || true
+case $scenario in
+start-and-click)
+    register_box 0042 COM5
+    start_sim
+    start_gui "$gui" 'Vorlix switching box 1\.0\.0'
+    # reset, od, the twelve pins on NC, grid short off.
+    wait_for_line 30 '^after "sgs! off": pins: 1=NC 2=NC 3=NC 4=NC 5=NC 6=NC 7=NC 8=NC 9=NC 10=NC 11=NC 12=NC \| output: disabled \| grid short: off$' \
+        "$work/sim.out" || fail "start-up did not send the initial state"
+    [ "$(commands_seen)" -eq 16 ] || fail "start-up sent $(commands_seen) commands, not the identification and 15"
+    console_has_line 'vorlix COM: COM5' || fail "start-up did not pick the listed box's port"
+    console_has_line 'Program is running in a bundle' || fail "the unpacked program does not run as a bundle"
+
+    # Keyboard focus runs through the matrix cells, pin 1 first, each pin from
+    # NC down to HTR1: pin 3, row HV1 is its stop 2 * 7 + 2.
+    focus "$window"
+    sleep 0.5
+    xdotool key --delay 30 --repeat 16 Tab
+    xdotool key space
+    wait_for_line 20 '^after "sgs! off": pins: 1=NC 2=NC 3=HV1 4=NC ' "$work/sim.out" ||
+        fail "the box did not take the click"
+    [ "$(commands_seen)" -eq 32 ] || fail "the click sent $(($(commands_seen) - 16)) commands, not the identification and 15"
+    expected=$(printf '%s\n' reset od '1 NC' '2 NC' '3 HV1' '4 NC' '5 NC' '6 NC' '7 NC' '8 NC' '9 NC' '10 NC' '11 NC' '12 NC' off)
+    sent=$(sed -n 's/^after "\(sx! \|sgs! \)\?\([^"]*\)".*/\2/p' "$work/sim.out" | tail -n 15)
+    [ "$sent" = "$expected" ] || fail "the click sent, in this order: $(echo $sent)"
+
+    before_close=$(commands_seen)
+    close_gui
+    sleep 0.3
+    [ "$(commands_seen)" -eq "$before_close" ] || fail "closing sent commands"
+    expect_no_error_report
+    ;;
+german)
+    register_box 0042 COM6
+    start_gui "$gui" 'Vorlix-Schaltbox 1\.0\.0' LANG=de_DE.UTF-8
+    dismiss_error_box 'Fehler'
+    console_has_line 'Error connecting to COM6' || fail "no console line for the failed connection"
+    close_gui
+    expect_no_error_report
+    ;;
+no-box-reachable)
+    register_box 0042 COM6
+    start_sim
+    start_gui "$gui" 'Vorlix switching box 1\.0\.0'
+    dismiss_error_box 'Error'
+    [ "$(commands_seen)" -eq 0 ] || fail "commands went to a box that is not on the listed port"
+    close_gui
+    expect_no_error_report
+    ;;
+no-box-listed)
+    start_sim
+    start_gui "$gui" 'Vorlix switching box 1\.0\.0'
+    sleep 2
+    xdotool search --onlyvisible --name '^Error$' >/dev/null 2>&1 && fail "an error box appeared without a box listed"
+    [ "$(commands_seen)" -eq 0 ] || fail "commands were sent without a box listed"
+    grep -q '^vorlix COM:' "$work/gui.out" && fail "start-up applied settings without a box listed"
+    close_gui
+    expect_no_error_report
+    ;;
+*)
+    echo "unknown scenario: $scenario" >&2
+    exit 2
+    ;;
+esac
+echo "window under Wine ($scenario): passed"

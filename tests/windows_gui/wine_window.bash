@@ -1,0 +1,52 @@
+# Shared by the tests that run vorlix_gui.exe under Wine and an X server:
+# waiting for output and windows, and closing the window as a user does.
+# The caller sets work (a scratch directory) and defines fail MESSAGE.
+
+# Waits up to $1 seconds for the extended regular expression $2 in file $3.
+wait_for_line() {
+    local seconds=$1 pattern=$2 file=$3
+    for _ in $(seq $((seconds * 10))); do
+        grep -Eq -- "$pattern" "$file" 2>/dev/null && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# The console lines of a Windows program end in CR LF.
+console_has_line() { tr -d '\r' <"$work/gui.out" | grep -Fqx -- "$1"; }
+
+# Starts the window ($1, then its arguments are the environment settings
+# NAME=VALUE to add) and waits for its top-level window titled $2 (a regular
+# expression). Sets gui_pid and window.
+start_gui() {
+    local program=$1 title=$2
+    shift 2
+    env "$@" wine "$program" >"$work/gui.out" 2>"$work/gui.err" &
+    gui_pid=$!
+    window=$(timeout 60 xdotool search --sync --onlyvisible --name "^$title\$" | head -n 1) ||
+        fail "no window titled \"$title\" appeared"
+}
+
+focus() {
+    xdotool windowactivate --sync "$1" >/dev/null 2>&1 || xdotool windowfocus --sync "$1"
+}
+
+# Alt+F4, as a Windows user closes a window; the program ends with status 0.
+close_gui() {
+    focus "$window"
+    xdotool key alt+F4
+    for _ in $(seq 150); do
+        kill -0 "$gui_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$gui_pid" 2>/dev/null && fail "the window did not close"
+    local status=0
+    wait "$gui_pid" || status=$?
+    gui_pid=
+    [ "$status" -eq 0 ] || fail "vorlix_gui.exe ended with status $status"
+}
+
+expect_no_error_report() {
+    [ -s "$work/gui.err" ] && fail "vorlix_gui.exe wrote to its error stream"
+    return 0
+}

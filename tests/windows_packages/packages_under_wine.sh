@@ -1,0 +1,147 @@
+#!/usr/bin/env bash
+# The Windows packages under Wine (64-bit), as a user installs them.
+#
+#   packages_under_wine.sh zip BUILD_DIR WINE_HARNESS         (under an X server)
+#   packages_under_wine.sh installer BUILD_DIR WINE_HARNESS   (under an X server)
+#
+# zip:       the ZIP holds one folder with the programs, their DLLs and
+#            Tcl/Tk's library and nothing of a Linux installation; unpacked
+#            into a folder with a blank in its name, both programs run, the
+#            window as a bundle with its own Tcl/Tk even when the user's
+#            TCL_LIBRARY names another.
+# installer: installs silently (/S) into Program Files with a Start-menu
+#            entry and an uninstall entry; the installed programs run; the
+#            silent uninstaller removes all it installed, and only that.
+#
+# WINEPREFIX names the prefix (made by the harness); the test runs alone in it.
+set -euo pipefail
+
+mode=$1
+build=$2
+harness=$3
+: "${WINEPREFIX:?WINEPREFIX names the Wine prefix}"
+export WINEPREFIX WINEDEBUG=${WINEDEBUG:--all}
+
+name=$(sed -n 's/^!define VORLIX_PACKAGE_FILE_NAME "\(.*\)"$/\1/p' "$build/packaging/windows/version.nsh")
+version=$(sed -n 's/^!define VORLIX_VERSION "\(.*\)"$/\1/p' "$build/packaging/windows/version.nsh")
+zip=$build/$name.zip
+installer=$build/$name-setup.exe
+uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\vorlix'
+
+work=$(mktemp -d)
+gui_pid=
+finish() {
+    [ -n "$gui_pid" ] && kill "$gui_pid" 2>/dev/null || true
+    wait 2>/dev/null || true
+    [ -n "${KEEP_E2E_LOGS:-}" ] && cp -r "$work" "$KEEP_E2E_LOGS"
+    rm -rf "$work"
+}
+trap finish EXIT
+
+fail() {
+    echo "FAILED ($mode): $*" >&2
+    for log in gui.out gui.err; do
+        [ -f "$work/$log" ] || continue
+        echo "--- $log" >&2
+        tail -n 40 "$work/$log" >&2
+    done
+    exit 1
+}
+
+# shellcheck source=../windows_gui/wine_window.bash
+source "$(dirname "$0")/../windows_gui/wine_window.bash"
+
+# The tool's version line; on Windows the program's name is its stem.
+check_tool() {
+    local out
+    out=$(wine "$1" --version | tr -d '\r') || fail "$1 --version failed"
+    [ "$out" = "vorlix.exe $version" ] || fail "$1 --version printed \"$out\""
+}
+
+# The window starts as a bundle in the folder $2 (its Windows path) and
+# closes again; settings NAME=VALUE after it go into its environment.
+check_window() {
+    local program=$1 folder=$2
+    shift 2
+    start_gui "$program" 'Vorlix switching box 1\.0\.0' "$@"
+    console_has_line 'Program is running in a bundle' || fail "the window does not run as a bundle"
+    console_has_line "bundle dir is $folder" || fail "the bundle is not the program's folder $folder"
+    console_has_line "Change CWD to: $folder" || fail "the window does not change into $folder"
+    close_gui
+    expect_no_error_report
+}
+
+# The machine field of a PE file's header: 8664 for x86-64.
+pe_machine() {
+    local header
+    header=$(od -An -tu4 -j 60 -N4 "$1" | tr -d ' ')
+    od -An -tx2 -j $((header + 4)) -N2 "$1" | tr -d ' '
+}
+
+bash "$harness" prefix
+
+case $mode in
+zip)
+    [ -f "$zip" ] || fail "no $zip (scripts/windows/package.sh makes it)"
+    listing=$(unzip -Z1 "$zip")
+    outside=$(grep -v "^$name/" <<<"$listing" || true)
+    [ -z "$outside" ] || fail "the ZIP has entries outside its folder: $outside"
+    for entry in vorlix.exe vorlix_gui.exe tcl86.dll tk86.dll zlib1.dll ombrata.ico \
+        locale/de/LC_MESSAGES/vorlix_app.mo lib/tcl8.6/init.tcl lib/tk8.6/tk.tcl; do
+        grep -qx "$name/$entry" <<<"$listing" || fail "the ZIP has no $entry"
+    done
+    linux=$(grep -E "^$name/(usr|share|bin)/|udev|\\.rules$|\\.desktop$|man1|hicolor|\\.png$|/demos/" <<<"$listing" || true)
+    [ -z "$linux" ] || fail "the ZIP holds files of a Linux installation: $linux"
+
+    mkdir -p "$work/drive/portable vorlix"
+    unzip -q "$zip" -d "$work/drive/portable vorlix"
+    folder="$work/drive/portable vorlix/$name"
+    windows_folder=$(winepath -w "$folder" 2>/dev/null)
+    check_tool "$folder/vorlix.exe"
+    # A TCL_LIBRARY of another Tcl would break a Tcl that believed it.
+    check_window "$folder/vorlix_gui.exe" "$windows_folder" 'TCL_LIBRARY=C:\Tcl\lib\tcl8.5' 'TK_LIBRARY=C:\Tcl\lib\tk8.5'
+    ;;
+installer)
+    [ -f "$installer" ] || fail "no $installer (scripts/windows/package.sh makes it)"
+    [ "$(pe_machine "$installer")" = 8664 ] || fail "the installer is not a 64-bit program"
+    program_files=$(wine cmd /c 'echo %ProgramW6432%' 2>/dev/null | tr -d '\r')
+    target="$program_files\\vorlix"
+    unix_target=$(winepath -u "$target" 2>/dev/null)
+    start_menu=$(winepath -u 'C:\ProgramData\Microsoft\Windows\Start Menu\Programs' 2>/dev/null)
+    shortcut="$start_menu/Vorlix switching box.lnk"
+    [ ! -e "$unix_target" ] || fail "$target exists before the installation"
+
+    wine "$installer" /S || fail "the silent installation failed"
+    for file in vorlix.exe vorlix_gui.exe uninstall.exe tcl86.dll tk86.dll zlib1.dll ombrata.ico \
+        locale/de/LC_MESSAGES/vorlix_app.mo lib/tcl8.6/init.tcl lib/tk8.6/tk.tcl; do
+        [ -f "$unix_target/$file" ] || fail "the installation has no $file"
+    done
+    [ "$(pe_machine "$unix_target/uninstall.exe")" = 8664 ] || fail "the uninstaller is not a 64-bit program"
+    [ -f "$shortcut" ] || fail "no Start-menu entry \"Vorlix switching box\""
+    entry=$(wine reg query "$uninstall_key" 2>/dev/null | tr -d '\r') || fail "no uninstall entry in the registry"
+    grep -Eq "DisplayName +REG_SZ +vorlix $version\$" <<<"$entry" || fail "uninstall entry without its name: $entry"
+    grep -Fq "\"$target\\uninstall.exe\"" <<<"$entry" || fail "uninstall entry without the uninstaller: $entry"
+
+    check_tool "$unix_target/vorlix.exe"
+    check_window "$unix_target/vorlix_gui.exe" "$target"
+
+    # A file of the user's in the folder stays; everything installed goes.
+    echo "my tube notes" >"$unix_target/notes.txt"
+    wine "$unix_target/uninstall.exe" /S || fail "the silent uninstallation failed"
+    # The uninstaller runs on from a copy of itself and returns at once.
+    for _ in $(seq 300); do
+        [ "$(find "$unix_target" -mindepth 1 | wc -l)" -le 1 ] && break
+        sleep 0.1
+    done
+    left=$(cd "$unix_target" && find . -mindepth 1 | sort)
+    [ "$left" = "./notes.txt" ] || fail "the uninstaller left: $(echo $left)"
+    [ ! -e "$shortcut" ] || fail "the Start-menu entry is still there"
+    wine reg query "$uninstall_key" >/dev/null 2>&1 && fail "the uninstall entry is still in the registry"
+    rm -rf "$unix_target"
+    ;;
+*)
+    echo "unknown mode: $mode" >&2
+    exit 2
+    ;;
+esac
+echo "packages under Wine ($mode): passed"
