@@ -79,6 +79,7 @@ TEST_P(rejected_setup, names_the_file_and_the_place) {
         ADD_FAILURE() << "no error";
     } catch (const setup_error& error) {
         EXPECT_EQ(error.what(), path.string() + GetParam().message);
+        EXPECT_FALSE(error.code()) << "a fault of the text is no system error";
     }
 }
 
@@ -139,18 +140,21 @@ TEST_F(setup_file_test, files_that_cannot_be_read_say_why) {
     struct row {
         fs::path path;
         std::string message;
+        std::error_code code;
     };
     for (const auto& r : std::vector<row>{
-             {dir / "missing.toml", ": could not read the setup file: No such file or directory"},
-             {dir / "folder.toml", ": is a directory, not a setup file"},
+             {dir / "missing.toml", ": could not read the setup file: No such file or directory",
+              std::make_error_code(std::errc::no_such_file_or_directory)},
+             {dir / "folder.toml", ": is a directory, not a setup file", std::make_error_code(std::errc::is_a_directory)},
              {write("huge.toml", "#" + std::string(70000, 'x') + "\n[pins]\n"),
-              ": too large for a setup file (more than 65536 bytes)"},
+              ": too large for a setup file (more than 65536 bytes)", {}},
          }) {
         try {
             load_setup(r.path);
             ADD_FAILURE() << r.path;
         } catch (const setup_error& error) {
             EXPECT_EQ(error.what(), r.path.string() + r.message);
+            EXPECT_EQ(error.code(), r.code) << r.path;
         }
     }
 }
@@ -193,6 +197,7 @@ TEST_F(setup_file_test, saving_into_a_missing_directory_names_the_file) {
         ADD_FAILURE();
     } catch (const setup_error& error) {
         EXPECT_EQ(error.what(), path.string() + ": could not write the setup file: No such file or directory");
+        EXPECT_EQ(error.code(), std::errc::no_such_file_or_directory);
     }
 }
 

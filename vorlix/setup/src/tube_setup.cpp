@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <system_error>
 
@@ -138,7 +137,11 @@ std::string toml_string(std::string_view text) {
     return result + "\"";
 }
 
-std::string system_text(int error_number) { return std::generic_category().message(error_number); }
+// "FILE: could not ... the setup file: system text", with the error's code.
+setup_error file_error(const std::string& name, const char* doing, int error_number) {
+    std::error_code code(error_number, std::generic_category());
+    return setup_error(name + ": could not " + doing + " the setup file: " + code.message(), code);
+}
 
 }  // namespace
 
@@ -149,13 +152,14 @@ tube_setup parse_setup(std::string_view text, const std::string& source_name) {
 tube_setup load_setup(const std::filesystem::path& file) {
     const std::string name = file.string();
     std::error_code ec;
-    if (std::filesystem::is_directory(file, ec)) throw setup_error(name + ": is a directory, not a setup file");
+    if (std::filesystem::is_directory(file, ec))
+        throw setup_error(name + ": is a directory, not a setup file", std::make_error_code(std::errc::is_a_directory));
+    std::string text(max_file_size + 1, '\0');
     errno = 0;
     std::ifstream in(file, std::ios::binary);
-    if (!in) throw setup_error(name + ": could not read the setup file: " + system_text(errno ? errno : ENOENT));
-    std::string text(max_file_size + 1, '\0');
+    if (!in) throw file_error(name, "read", errno ? errno : ENOENT);
     in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (in.bad()) throw setup_error(name + ": could not read the setup file: " + system_text(errno ? errno : EIO));
+    if (in.bad()) throw file_error(name, "read", errno ? errno : EIO);
     text.resize(static_cast<std::size_t>(in.gcount()));
     if (text.size() > max_file_size)
         throw setup_error(name + ": too large for a setup file (more than " + std::to_string(max_file_size) +
@@ -182,10 +186,10 @@ void save_setup(const std::filesystem::path& file, const tube_setup& setup) {
     const std::string name = file.string();
     errno = 0;
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (!out) throw setup_error(name + ": could not write the setup file: " + system_text(errno ? errno : EACCES));
+    if (!out) throw file_error(name, "write", errno ? errno : EACCES);
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
     out.close();
-    if (!out) throw setup_error(name + ": could not write the setup file: " + system_text(errno ? errno : EIO));
+    if (!out) throw file_error(name, "write", errno ? errno : EIO);
 }
 
 }  // namespace vorlix

@@ -23,6 +23,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace vorlix {
 
@@ -40,10 +41,17 @@ struct tube_setup {
 
 // A file that cannot be read or is no valid setup. The text names the file
 // and, where the fault has a place in it, the line and column:
-// "FILE:LINE:COLUMN: what is wrong".
+// "FILE:LINE:COLUMN: what is wrong". code() is the system's error when the
+// file could not be read or written, else empty.
 class setup_error : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit setup_error(const std::string& text, std::error_code code = {})
+        : std::runtime_error(text), code_(code) {}
+
+    const std::error_code& code() const noexcept { return code_; }
+
+private:
+    std::error_code code_;
 };
 
 // Reads a setup from text; source_name stands for the file in messages.
