@@ -69,4 +69,4 @@ makensis -V2 "-XTarget amd64-unicode" \
 for file in "$build/$name.zip" "$build/$name-setup.exe"; do
     echo "$(basename "$file"): $(stat -c %s "$file") bytes"
 done
-echo "unpacked: $(du -sk "$root" | cut -f1) KiB"
+echo "unpacked: $(du -sb "$root" | cut -f1) bytes in $(find "$root" -type f | wc -l) files, $(du -sk "$root" | cut -f1) KiB on disk"
