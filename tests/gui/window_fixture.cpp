@@ -106,6 +106,50 @@ std::string window_test::eval(std::vector<tk::tcl_obj> words) { return interp.ev
 
 void window_test::invoke(const tk::widget& w) { w.call({"invoke"}); }
 
+namespace {
+
+int as_int(const std::string& text) { return std::stoi(text); }
+
+}  // namespace
+
+// A widget clips when it gets less room than it asks for, or when its text
+// needs more than the room inside its border, highlight and padding (a
+// fixed -width counts in average characters, a translation in real ones).
+// Below the matrix, nothing may touch its frame's edge either.
+std::vector<std::string> window_test::clipped_texts() {
+    show();
+    std::vector<std::string> problems;
+    auto number = [this](std::vector<tk::tcl_obj> words) { return as_int(eval(std::move(words))); };
+    if (number({"winfo", "reqwidth", "."}) > number({"winfo", "screenwidth", "."}))
+        problems.push_back(". is wider than the screen");
+    for (const std::string frame : {".frame_top", ".frame_mid", ".frame_bottom", ".frame_status"}) {
+        const int frame_width = number({"winfo", "width", frame});
+        const int border = number({frame, "cget", "-bd"});
+        const int edge_margin = frame == ".frame_top" ? 0 : 4;
+        tk::tcl_obj children = interp.eval({"winfo", "children", frame});
+        int count = 0;
+        Tcl_Obj** elements = nullptr;
+        Tcl_ListObjGetElements(nullptr, children.get(), &count, &elements);
+        for (int i = 0; i < count; ++i) {
+            const std::string w = Tcl_GetString(elements[i]);
+            if (eval({"winfo", "ismapped", w}) != "1") continue;
+            const int width = number({"winfo", "width", w});
+            const int x = number({"winfo", "x", w});
+            if (width < number({"winfo", "reqwidth", w})) problems.push_back(w + " gets less room than it asks");
+            if (x + width > frame_width - border - edge_margin) problems.push_back(w + " reaches the frame's edge");
+            const std::string kind = eval({"winfo", "class", w});
+            if (kind != "Button" && kind != "Label") continue;
+            const std::string text = eval({w, "cget", "-text"});
+            if (text.empty()) continue;
+            const int room = width - 2 * (number({w, "cget", "-bd"}) + number({w, "cget", "-highlightthickness"}) +
+                                          number({"winfo", "pixels", w, eval({w, "cget", "-padx"})}));
+            if (number({"font", "measure", eval({w, "cget", "-font"}), text}) > room)
+                problems.push_back(w + " cuts \"" + text + "\"");
+        }
+    }
+    return problems;
+}
+
 std::string window_test::status_text() { return status_line().cget("-text"); }
 
 std::string window_test::outputs_text() { return outputs_marker().cget("-text"); }

@@ -55,6 +55,10 @@ protected:
     tk::widget status_line() { return tk::widget(interp, ".frame_status.status"); }
     tk::widget outputs_marker() { return tk::widget(interp, ".frame_status.outputs"); }
     tk::widget all_off_button() { return tk::widget(interp, ".frame_status.all_off"); }
+    // The widgets whose text the window cuts off, each with what is wrong;
+    // empty when every text fits. Shows the window first.
+    std::vector<std::string> clipped_texts();
+
     // What the status line and the outputs marker show.
     std::string status_text();
     std::string outputs_text();

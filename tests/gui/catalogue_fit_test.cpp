@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "vorlix/serial_port.hpp"
+#include "window_fixture.hpp"
+
+namespace vorlix_gui::testing {
+namespace {
+
+// Every catalogue of po/ and the untranslated texts, each in a process of
+// its own (the locale is the process's): the window with each status text
+// after its event must show every text whole.
+std::vector<std::string> languages() {
+    std::vector<std::string> result{"untranslated"};
+    std::istringstream in(VORLIX_GUI_LANGUAGES);
+    for (std::string language; std::getline(in, language, ';');)
+        if (!language.empty()) result.push_back(language);
+    return result;
+}
+
+class catalogue_fit : public window_test {
+protected:
+    // A language other than German is picked through LANGUAGE, which glibc
+    // honours under any locale but "C".
+    void use_language(const std::string& language, const std::string& bundle_dir) {
+        location.bundle_dir = bundle_dir;
+        if (language != "untranslated") {
+            ::setenv("LANGUAGE", language.c_str(), 1);
+            ::setenv("LC_ALL", "de_DE.UTF-8", 1);
+            ASSERT_NE(std::setlocale(LC_ALL, ""), nullptr) << "the de_DE.UTF-8 locale is not installed";
+        }
+        // A long serial number and firmware, as real boxes may report.
+        box->responder = [](std::string_view command) {
+            if (command == "id!") return std::string("!SN: 0000004242\r\n!FW: 12.34\r\n!BL: false\r\n!end id!\r\n");
+            return vorlix::testing::healthy_reply(command);
+        };
+    }
+    void TearDown() override {
+        ::unsetenv("LANGUAGE");
+        ::unsetenv("LC_ALL");
+        std::setlocale(LC_ALL, "C");
+    }
+
+    // The clipped texts after each event that puts a text of its own on the
+    // window, the longest forms of their values included.
+    std::vector<std::string> clipped_after_each_event() {
+        std::vector<std::string> found;
+        auto check = [&](const std::string& event) {
+            for (const auto& problem : clipped_texts()) found.push_back(event + ": " + problem);
+        };
+        start();
+        check("start without a box");
+        app->vorlix_comport.set("/dev/ttyACM10");
+        app->vorlix_output_enable.set(1);
+        app->vorlix_rb_matrix[11].set(6);
+        invoke(cell(".frame_bottom", 0, 1));
+        check("apply with outputs enabled");
+        box->fail_open = "Device or resource busy";
+        invoke(cell(".frame_bottom", 0, 1));
+        check("connection failed");
+        box->fail_open.reset();
+        // The last pin's command: connect takes writes 0 to 2, each command three more.
+        box->fail_write_at = static_cast<int>(box->writes.size()) + 3 + 3 * 13;
+        EXPECT_THROW(invoke(cell(".frame_bottom", 0, 1)), vorlix::serial_error);
+        EXPECT_NE(status_text().find("sx! 12 HTR1"), std::string::npos) << status_text();
+        check("failure at the last pin");
+        return found;
+    }
+};
+
+class every_catalogue : public catalogue_fit, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(every_catalogue, shows_every_text_whole) {
+    use_language(GetParam(), VORLIX_GUI_BUILD_DIR);
+    EXPECT_EQ(clipped_after_each_event(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(languages, every_catalogue, ::testing::ValuesIn(languages()),
+                         [](const auto& info) { return info.param; });
+
+TEST_F(catalogue_fit, a_planted_overlong_text_is_caught) {
+    use_language("xx", VORLIX_GUI_PLANTED_BUNDLE_DIR);
+    const std::vector<std::string> clipped = clipped_after_each_event();
+    auto mentions = [&](const std::string& part) {
+        for (const auto& problem : clipped)
+            if (problem.find(part) != std::string::npos) return true;
+        return false;
+    };
+    EXPECT_TRUE(mentions("start without a box: .frame_bottom.reset_pin_matrix cuts \"Alle Pins")) << clipped.size();
+    EXPECT_TRUE(mentions("connection failed: .frame_status.status cuts \"Es wurde"));
+    EXPECT_FALSE(mentions("apply with outputs enabled: .frame_status.status")) << "that text is not planted";
+}
+
+}  // namespace
+}  // namespace vorlix_gui::testing
