@@ -67,5 +67,20 @@ TEST_F(german_window_test, translates_the_message_boxes) {
                   {"error", "Fehler", "Kein Vorlix gefunden oder Fehler bei der Verbindung zum Vorlix."}}));
 }
 
+TEST_F(german_window_test, translates_the_status_line_and_the_new_controls) {
+    start();
+    EXPECT_EQ(status_text(), "Box 512, Firmware 1.7: Einstellungen um 12:34:56 \xc3\xbc" "bernommen");
+    EXPECT_EQ(outputs_text(), "Ausg\xc3\xa4nge aus");
+    EXPECT_EQ(all_off_button().cget("-text"), "Alles aus (Esc)");
+
+    app->vorlix_output_enable.set(1);
+    invoke(cell(".frame_bottom", 0, 1));
+    EXPECT_EQ(outputs_text(), "AUSG\xc3\x84NGE EIN");
+    box->fail_open = "Device or resource busy";
+    invoke(cell(".frame_bottom", 0, 1));
+    EXPECT_EQ(status_text(), "Nichts an /dev/ttyACM0 gesendet: Device or resource busy");
+    EXPECT_EQ(boxes->shown.back().detail, "Port: /dev/ttyACM0\nGrund: Device or resource busy");
+}
+
 }  // namespace
 }  // namespace vorlix_gui::testing
