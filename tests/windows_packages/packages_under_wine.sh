@@ -110,6 +110,12 @@ installer)
     start_menu=$(winepath -u 'C:\ProgramData\Microsoft\Windows\Start Menu\Programs' 2>/dev/null)
     shortcut="$start_menu/Vorlix switching box.lnk"
     [ ! -e "$unix_target" ] || fail "$target exists before the installation"
+    # Everything on drive C: but Wine's own folder and the temporary files.
+    drive_c=$(winepath -u 'C:\' 2>/dev/null)
+    files_on_c() {
+        (cd "$drive_c" && find . -path ./windows -prune -o -path './users/*/Temp' -prune -o -print | LC_ALL=C sort)
+    }
+    files_on_c >"$work/before"
 
     wine "$installer" /S || fail "the silent installation failed"
     for file in vorlix.exe vorlix_gui.exe uninstall.exe tcl86.dll tk86.dll zlib1.dll ombrata.ico \
@@ -138,6 +144,8 @@ installer)
     [ ! -e "$shortcut" ] || fail "the Start-menu entry is still there"
     wine reg query "$uninstall_key" >/dev/null 2>&1 && fail "the uninstall entry is still in the registry"
     rm -rf "$unix_target"
+    files_on_c >"$work/after"
+    diff "$work/before" "$work/after" >"$work/left_on_c" || fail "left on drive C: $(cat "$work/left_on_c")"
     ;;
 *)
     echo "unknown mode: $mode" >&2
