@@ -16,8 +16,7 @@ set(CPACK_STRIP_FILES ON)
 
 if(VORLIX_BUILD_GUI)
   # The Tk that the window was built against: its DLLs and script library.
-  pkg_check_modules(VORLIX_WINDOWS_TK REQUIRED tk)
-  set(tk_prefix ${VORLIX_WINDOWS_TK_PREFIX})
+  set(tk_prefix ${TK_PREFIX})
   set(runtime_dir ${CMAKE_BINARY_DIR}/windows-runtime)
   set(runtime_dlls)
   foreach(dll tcl86.dll tk86.dll zlib1.dll)
@@ -46,6 +45,34 @@ if(VORLIX_BUILD_GUI)
   install(DIRECTORY ${tk_prefix}/lib/tk8.6 DESTINATION lib
           PATTERN demos EXCLUDE
           PATTERN "*.c" EXCLUDE)
+endif()
+
+# Licence texts: ours, and those of what the packages bring along (Tcl, Tk
+# and zlib as DLLs, gettext's libintl linked into the window). Debian keeps
+# them in its documentation, MSYS2 in share/licenses.
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
+if(VORLIX_BUILD_GUI)
+  set(third_party_licenses
+      "tcl|/usr/share/doc/libtcl8.6/copyright|${tk_prefix}/share/licenses/tcl/license.terms"
+      "tk|/usr/share/doc/libtk8.6/copyright|${tk_prefix}/share/licenses/tk/license.terms"
+      "zlib|/usr/share/doc/libz-mingw-w64/copyright|${tk_prefix}/share/licenses/zlib/LICENSE"
+      "libintl|/usr/share/doc/gettext-base/copyright|${tk_prefix}/share/licenses/gettext/COPYING"
+      "LGPL-2.1|/usr/share/common-licenses/LGPL-2.1|${tk_prefix}/share/licenses/gettext/COPYING.LIB")
+  foreach(entry IN LISTS third_party_licenses)
+    string(REPLACE "|" ";" entry "${entry}")
+    list(POP_FRONT entry name)
+    set(found)
+    foreach(candidate IN LISTS entry)
+      if(EXISTS ${candidate})
+        set(found ${candidate})
+        break()
+      endif()
+    endforeach()
+    if(NOT found)
+      message(FATAL_ERROR "The licence text for ${name} is missing; looked for: ${entry}")
+    endif()
+    install(FILES ${found} DESTINATION licenses RENAME ${name}.txt)
+  endforeach()
 endif()
 
 # The installer's name and version, for makensis.

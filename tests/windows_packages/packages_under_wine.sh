@@ -87,7 +87,8 @@ zip)
     outside=$(grep -v "^$name/" <<<"$listing" || true)
     [ -z "$outside" ] || fail "the ZIP has entries outside its folder: $outside"
     for entry in vorlix.exe vorlix_gui.exe tcl86.dll tk86.dll zlib1.dll ombrata.ico \
-        locale/de/LC_MESSAGES/vorlix_app.mo lib/tcl8.6/init.tcl lib/tk8.6/tk.tcl; do
+        locale/de/LC_MESSAGES/vorlix_app.mo lib/tcl8.6/init.tcl lib/tk8.6/tk.tcl \
+        LICENSE.txt licenses/tcl.txt licenses/tk.txt licenses/zlib.txt licenses/libintl.txt licenses/LGPL-2.1.txt; do
         grep -qx "$name/$entry" <<<"$listing" || fail "the ZIP has no $entry"
     done
     linux=$(grep -E "^$name/(usr|share|bin)/|udev|\\.rules$|\\.desktop$|man1|hicolor|\\.png$|/demos/" <<<"$listing" || true)
