@@ -89,7 +89,6 @@ private:
     std::string plain_fg_;
     status_text status_;
     bool status_shows_boxes_ = true;  // nothing has been sent yet
-    outputs_state outputs_ = outputs_state::nothing_sent;
 };
 
 }  // namespace vorlix_gui

@@ -184,7 +184,6 @@ void VorlixMainApp::show_status(const status_text& status) {
 }
 
 void VorlixMainApp::show_outputs(outputs_state state) {
-    outputs_ = state;
     const status_text marker = outputs_marker(state);
     vorlix_outputs.set(marker.text);
     const bool danger = marker.tone == status_tone::danger;
