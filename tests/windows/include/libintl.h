@@ -17,6 +17,8 @@ extern "C" {
 char* gettext(const char* msgid);
 char* dgettext(const char* domainname, const char* msgid);
 char* dcgettext(const char* domainname, const char* msgid, int category);
+char* ngettext(const char* msgid, const char* msgid_plural, unsigned long n);
+char* dngettext(const char* domainname, const char* msgid, const char* msgid_plural, unsigned long n);
 char* textdomain(const char* domainname);
 char* bindtextdomain(const char* domainname, const char* dirname);
 wchar_t* wbindtextdomain(const char* domainname, const wchar_t* dirname);
