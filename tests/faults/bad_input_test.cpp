@@ -203,8 +203,15 @@ TEST_P(bad_command_line, gives_a_clear_error_and_a_non_zero_exit_and_sends_nothi
         << "stdout: " << run.out.substr(0, 300) << "\nstderr: " << run.err.substr(0, 300);
     if (c.exit_status == 1) {
         EXPECT_EQ(run.err.rfind("vorlix: serial port error: ", 0), 0u) << run.err.substr(0, 300);
-        // One line, even when the name itself holds a line feed.
-        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err.substr(0, 300);
+        // One line, even when the name itself holds a line feed; then at
+        // most one line of advice.
+        const auto report_end = run.err.find('\n');
+        ASSERT_NE(report_end, std::string::npos) << run.err.substr(0, 300);
+        const auto hint = run.err.substr(report_end + 1);
+        if (!hint.empty()) {
+            EXPECT_EQ(hint.rfind("vorlix: hint: ", 0), 0u) << run.err.substr(0, 300);
+            EXPECT_EQ(std::count(hint.begin(), hint.end(), '\n'), 1) << run.err.substr(0, 300);
+        }
         EXPECT_EQ(run.err.back(), '\n');
     }
 

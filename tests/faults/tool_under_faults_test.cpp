@@ -93,8 +93,13 @@ std::string replay_hint(const fault_mix& mix, std::uint64_t seed) {
     return text.str();
 }
 
+// One line "vorlix: ...", and for some port errors one more "vorlix: hint: ...".
 bool is_one_report_line(const std::string& err) {
-    return err.rfind("vorlix: ", 0) == 0 && err.find('\n') == err.size() - 1;
+    if (err.rfind("vorlix: ", 0) != 0) return false;
+    const auto end = err.find('\n');
+    if (end == err.size() - 1) return true;
+    const auto hint = err.substr(end + 1);
+    return hint.rfind("vorlix: hint: ", 0) == 0 && hint.find('\n') == hint.size() - 1;
 }
 
 struct run_report {
