@@ -28,6 +28,8 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
+
+#include "vorlix/comm_output_drain.hpp"
 #endif
 
 namespace vorlix {
@@ -45,9 +47,16 @@ serial_error os_error(int error_number, const char* what = nullptr, const std::s
     return serial_error(text + os_message(error_number), std::error_code(error_number, std::generic_category()));
 }
 #else
-// The system's text, as Asio gives it for the other serial errors.
-serial_error windows_error(const char* what = nullptr, const std::string& name = {}) {
-    std::error_code code(static_cast<int>(GetLastError()), asio::error::get_system_category());
+// Asio's own category of Windows errors maps no code to a portable
+// condition; the standard one does, so "file not found" compares as ENOENT
+// does on Linux.
+std::error_code system_code(const std::error_code& code) {
+    if (code.category() != asio::error::get_system_category()) return code;
+    return {code.value(), std::system_category()};
+}
+
+serial_error windows_error(DWORD error, const char* what = nullptr, const std::string& name = {}) {
+    std::error_code code(static_cast<int>(error), std::system_category());
     std::string text = what ? what + name + ": " : std::string();
     return serial_error(text + code.message(), code);
 }
@@ -94,7 +103,7 @@ public:
 #ifndef _WIN32
         drain_output(port_.native_handle(), settings_.write_timeout);
 #else
-        if (!FlushFileBuffers(port_.native_handle())) throw windows_error();
+        drain_comm_output(port_.native_handle(), settings_.write_timeout);
 #endif
     }
 
@@ -237,8 +246,9 @@ void asio_serial_port::open(const std::string& name) {
         throw os_error(error_number, "could not exclusively lock port ", name);
     }
     // The lock keeps out only programs that ask for it; exclusive mode makes
-    // the terminal refuse every later open but root's.
-    if (::ioctl(fd, TIOCEXCL) != 0) {
+    // the terminal refuse every later open but root's. What is no terminal
+    // at all fails the settings below, with their clearer text.
+    if (::ioctl(fd, TIOCEXCL) != 0 && errno != ENOTTY) {
         int error_number = errno;
         ::close(fd);
         throw os_error(error_number, "could not take exclusive use of port ", name);
@@ -265,18 +275,24 @@ void asio_serial_port::open(const std::string& name) {
     std::error_code ec;
     // Asio puts the \\.\ prefix in front of the name, which COM10 and up need.
     port_.open(name, ec);
-    if (ec) throw serial_error("could not open port " + name + ": " + ec.message(), ec);
+    if (ec) throw serial_error("could not open port " + name + ": " + ec.message(), system_code(ec));
     using spb = asio::serial_port_base;
     port_.set_option(spb::baud_rate(settings_.baud_rate), ec);
     if (!ec) port_.set_option(spb::character_size(settings_.data_bits), ec);
     if (!ec) port_.set_option(spb::parity(spb::parity::none), ec);
     if (!ec) port_.set_option(spb::stop_bits(spb::stop_bits::one), ec);
     if (!ec) port_.set_option(spb::flow_control(spb::flow_control::none), ec);
-    if (ec) throw serial_error("could not configure port " + name + ": " + ec.message(), ec);
-    // A USB CDC device may send nothing until DTR and RTS are raised.
+    if (ec) throw serial_error("could not configure port " + name + ": " + ec.message(), system_code(ec));
+    // A USB CDC device may send nothing until DTR and RTS are raised. A port
+    // without modem lines (Wine's on a pseudo-terminal) refuses with
+    // ERROR_NOT_SUPPORTED, as a pseudo-terminal gives EINVAL on Linux; that
+    // is no reason to fail.
     const HANDLE handle = port_.native_handle();
-    if (!EscapeCommFunction(handle, SETDTR) || !EscapeCommFunction(handle, SETRTS))
-        throw windows_error("could not set DTR and RTS on ", name);
+    for (DWORD line : {SETDTR, SETRTS}) {
+        if (EscapeCommFunction(handle, line)) continue;
+        const DWORD error = GetLastError();
+        if (error != ERROR_NOT_SUPPORTED) throw windows_error(error, "could not set DTR and RTS on ", name);
+    }
     PurgeComm(handle, PURGE_RXCLEAR | PURGE_RXABORT);  // stale input from before the open
 }
 
