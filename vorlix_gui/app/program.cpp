@@ -1,3 +1,5 @@
+// The vorlix_gui program: its options first, then the window until it is closed.
+
 #include <exception>
 #include <iostream>
 
