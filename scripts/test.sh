@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything from scratch and runs every test: the fuzz targets for a
 # bounded time, the normal build, then the whole suite again under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# AddressSanitizer and UndefinedBehaviorSanitizer, and the Windows programs
+# and packages with their tests under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,3 +22,11 @@ scripts/fuzz.sh "${VORLIX_FUZZ_SECONDS:-60}"
 
 build_and_test build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo
 build_and_test build-asan -DCMAKE_BUILD_TYPE=Debug -DVORLIX_SANITIZE=ON
+
+# The Windows build; its dependencies come from a cache outside the tree.
+rm -rf build-windows
+scripts/build-windows.sh build-windows
+windows_status=0
+ctest --test-dir build-windows -L windows --output-on-failure -j "$jobs" --timeout 300 || windows_status=$?
+WINEPREFIX=$PWD/build-windows/wine/prefix tests/windows/wine.sh stop
+exit "$windows_status"

@@ -93,10 +93,16 @@ TEST_F(tool_setup_test, a_bad_setup_file_is_a_usage_error_and_nothing_is_opened)
     };
     const auto unknown = file("unknown.toml", "[pins]\n4 = \"NV1\"\n");
     const auto line_feed = (dir / "no\nsuch.toml").string();
+#ifdef _WIN32
+    // Windows refuses a line feed in a file name outright.
+    const std::string unreadable = "Invalid argument";
+#else
+    const std::string unreadable = "No such file or directory";
+#endif
     for (const auto& r : std::vector<row>{
              {unknown, unknown + ":2:5: unknown source name \"NV1\" for pin 4; it must be in "
                                  "{HV1,HV2,NEGV,HEATER1,HEATER2,GND,NULL}"},
-             {line_feed, dir.string() + "/no\\x0asuch.toml: could not read the setup file: No such file or directory"},
+             {line_feed, (dir / "no").string() + "\\x0asuch.toml: could not read the setup file: " + unreadable},
              {dir.string(), dir.string() + ": is a directory, not a setup file"},
          }) {
         err.str("");
@@ -194,13 +200,24 @@ const std::string no_access =
     "again) or install the udev rule 70-vorlix.rules (README, \"Access to the box: the udev rule\")";
 const std::string held_elsewhere = "another program has the box open; close it (vorlix_gui, say) and try again";
 const std::string no_port = "there is no such port; \"vorlix --list\" shows the attached boxes";
+#ifdef _WIN32
+// Windows answers "access denied" for a COM port that another program holds,
+// and has no file locks.
+const std::string denied = held_elsewhere;
+const std::string not_permitted = "";
+const std::string locked = "";
+#else
+const std::string denied = no_access;
+const std::string not_permitted = no_access;
+const std::string locked = held_elsewhere;
+#endif
 
 INSTANTIATE_TEST_SUITE_P(
     errors, port_error_hint,
-    ::testing::Values(hint_case{"permission_denied", EACCES, no_access},
-                      hint_case{"not_permitted", EPERM, no_access},
+    ::testing::Values(hint_case{"permission_denied", EACCES, denied},
+                      hint_case{"not_permitted", EPERM, not_permitted},
                       hint_case{"busy", EBUSY, held_elsewhere},
-                      hint_case{"locked", EWOULDBLOCK, held_elsewhere},
+                      hint_case{"locked", EWOULDBLOCK, locked},
                       hint_case{"missing", ENOENT, no_port},
                       hint_case{"no_device", ENODEV, no_port},
                       hint_case{"no_device_or_address", ENXIO, no_port},

@@ -52,6 +52,7 @@ flags=(-std=c++20 -c -Wall -Wextra -Wpedantic -Werror
        -isystem "$headers" -isystem "$stand_in_dir")
 
 files=("$source_dir"/vorlix/src/*.cpp
+       "$source_dir"/vorlix/src/windows/*.cpp
        "$source_dir"/vorlix_gui/environment/*.cpp
        "$source_dir"/vorlix_gui/tk/*.cpp
        "$source_dir"/vorlix_gui/app/*.cpp)

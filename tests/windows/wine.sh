@@ -31,8 +31,8 @@ server_running() {
 }
 
 start_server() {
-    server_running && return 0
-    # Not holding the lock descriptor, or the next caller would wait forever.
+    # Nothing started here may hold the lock descriptor (the server, the
+    # prefix's services), or the next caller would wait for ever.
     setsid wineserver -p -f </dev/null >>"$server_log" 2>&1 8>&- &
     echo $! >"$server_pid"
 }
@@ -41,18 +41,26 @@ make_prefix() {
     mkdir -p "$(dirname "$WINEPREFIX")"
     exec 8>"$lock"
     flock 8
-    start_server
     if [ ! -f "$WINEPREFIX/.vorlix-ready" ]; then
         rm -rf "$WINEPREFIX"
-        wineboot -i >"$WINEPREFIX.wineboot.log" 2>&1 || {
+        # wineboot brings its own server for the new prefix; it is waited
+        # for, since the persistent one below can only start after it.
+        if ! wineboot -i >"$WINEPREFIX.wineboot.log" 2>&1 8>&- ||
+            ! wineserver -w >>"$WINEPREFIX.wineboot.log" 2>&1 8>&-; then
             cat "$WINEPREFIX.wineboot.log" >&2
             echo "wine.sh: wineboot -i failed" >&2
             exit 1
-        }
+        fi
         # The tests hand out COM ports themselves; Wine's own com1 points at
         # a serial device this machine may not have.
         find "$WINEPREFIX/dosdevices" -maxdepth 1 -name 'com*' -type l -delete
         touch "$WINEPREFIX/.vorlix-ready"
+    fi
+    if ! server_running; then
+        start_server
+        # The first program under a new server waits seconds for the
+        # prefix's services; that wait belongs here, not to a test.
+        wine cmd /c exit >>"$server_log" 2>&1 8>&- || true
     fi
     exec 8>&-
 }

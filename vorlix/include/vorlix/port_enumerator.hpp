@@ -16,8 +16,8 @@ struct port_info {
 
 using port_enumerator = std::function<std::vector<port_info>()>;
 
-// The serial ports present, from libserialport. Throws serial_error when
-// the ports cannot be listed.
+// The serial ports present, from libserialport (SetupAPI on Windows).
+// Throws serial_error when the ports cannot be listed.
 std::vector<port_info> comports();
 
 }  // namespace vorlix
