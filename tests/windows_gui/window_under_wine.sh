@@ -73,12 +73,19 @@ start_sim() {
 # Waits for a message box titled $1 and dismisses it with the keyboard.
 dismiss_error_box() {
     local box
-    box=$(timeout 30 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1) ||
-        fail "no error box titled \"$1\" appeared"
+    box=$(find_window "$1" 30) || fail "no error box titled \"$1\" appeared"
     focus "$box"
     xdotool key Return
+    # Gone when two searches in a row find nothing (a search can also fail
+    # on a window that vanishes under it).
+    local misses=0
     for _ in $(seq 50); do
-        xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+        if [ -z "$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null)" ]; then
+            misses=$((misses + 1))
+            [ "$misses" -ge 2 ] && return 0
+        else
+            misses=0
+        fi
         sleep 0.1
     done
     fail "the error box \"$1\" stayed open"
@@ -137,8 +144,7 @@ no-box-reachable)
 no-box-listed)
     start_sim
     start_gui "$gui" 'Vorlix switching box 1\.0\.0'
-    sleep 2
-    xdotool search --onlyvisible --name '^Error$' >/dev/null 2>&1 && fail "an error box appeared without a box listed"
+    find_window 'Error' 3 >/dev/null && fail "an error box appeared without a box listed"
     [ "$(commands_seen)" -eq 0 ] || fail "commands were sent without a box listed"
     grep -q '^vorlix COM:' "$work/gui.out" && fail "start-up applied settings without a box listed"
     close_gui

@@ -12,6 +12,23 @@ wait_for_line() {
     return 1
 }
 
+# Prints the id of the visible window titled $1 (a regular expression) once
+# there is one, waiting up to $2 seconds. xdotool's own --sync is not used:
+# Wine makes and drops short-lived windows while a program starts, and a
+# window gone in the middle of xdotool's walk through the tree ends xdotool.
+find_window() {
+    local title=$1 seconds=$2 found
+    for _ in $(seq $((seconds * 10))); do
+        found=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n 1) || true
+        if [ -n "$found" ]; then
+            echo "$found"
+            return 0
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+
 # The console lines of a Windows program end in CR LF.
 console_has_line() { tr -d '\r' <"$work/gui.out" | grep -Fqx -- "$1"; }
 
@@ -23,8 +40,7 @@ start_gui() {
     shift 2
     env "$@" wine "$program" >"$work/gui.out" 2>"$work/gui.err" &
     gui_pid=$!
-    window=$(timeout 60 xdotool search --sync --onlyvisible --name "^$title\$" | head -n 1) ||
-        fail "no window titled \"$title\" appeared"
+    window=$(find_window "$title" 60) || fail "no window titled \"$title\" appeared"
 }
 
 focus() {
