@@ -107,7 +107,8 @@ scanned_arguments scan_arguments(int argc, const char* const argv[]) {
                 if (other && other->at > last->at) other->at -= last->words;
         }
         // A value that begins with "-" goes in the option's word, so that the
-        // parser does not take it for an option; an empty one cannot.
+        // parser does not take it for an option; any other stays a word of its
+        // own, since the parser reads an empty "--serial=" as no value.
         const bool own_word = !value->starts_with("-");
         last = place{result.args.size(), own_word ? 2u : 1u};
         if (own_word) {
