@@ -1,5 +1,9 @@
 #!/usr/bin/env bash
-# The Wine harness of the Windows tests; the window's tests use it too.
+# tests/windows/wine.sh: the Wine harness of every Windows test (the link's,
+# the tool's, the window's and the packages'). From CMake, a Windows build
+# names it VORLIX_WINE_HARNESS and its prefix VORLIX_WINE_PREFIX
+# (tests/windows/wine.cmake); CTest and test discovery run the build's
+# programs through VORLIX_WINE_RUN.
 #
 #   wine.sh prefix            make the prefix if it is missing (wineboot -i)
 #                             and start the wine server

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "tool_under_test.hpp"
+#include "vorlix_sim/box_simulator.hpp"
 
 namespace vorlix::e2e {
 namespace {
@@ -30,6 +31,22 @@ TEST(windows_program, usage_errors_name_the_program_file_and_end_lines_with_cr_l
     EXPECT_EQ(run.err.rfind("usage: vorlix.exe ", 0), 0u) << run.err;
     EXPECT_NE(run.err.find("\r\n"), std::string::npos) << run.err;
     EXPECT_EQ(unix_lines(run.err).find("<bare line feed>"), std::string::npos) << run.err;
+}
+
+TEST(windows_program, a_port_below_com10_works_as_well_as_the_higher_ones) {
+    sim::box_simulator box;
+    tool_port port(box.port_name(), 1);
+    ASSERT_EQ(port.name().size(), 4u) << port.name();  // COM1 to COM9
+    std::vector<std::string> arguments{"-p", port.name(), "tube.cfg"};
+    for (int pin = 1; pin <= 12; ++pin) arguments.emplace_back("GND");
+    auto run = run_tool(arguments);
+    EXPECT_EQ(run.exit_status, 0) << run.err;
+    EXPECT_EQ(run.out.rfind("Connecting to vorlix at  " + port.name() + "\n", 0), 0u) << run.out;
+    sim::relay_state grounded;
+    grounded.pins.fill(sim::source::gnd);
+    grounded.output_enabled = true;
+    grounded.grid_short = true;
+    EXPECT_EQ(box.state(), grounded) << sim::describe(box.state());
 }
 
 }  // namespace
