@@ -119,6 +119,17 @@ TEST_F(status_test, each_event_leaves_its_text_on_the_line) {
     }
 }
 
+TEST_F(status_test, port_names_and_reasons_reach_the_line_and_the_box_as_they_are) {
+    start();
+    app->vorlix_comport.set("$x[exit]{ SN:1");
+    box->fail_open = "busy [exit 3] {$env(HOME)}";
+    invoke(refresh_button());
+    EXPECT_TRUE(interp.root_exists());
+    EXPECT_EQ(status_text(), "Nothing sent to $x[exit]{: busy [exit 3] {$env(HOME)}");
+    ASSERT_EQ(boxes->shown.size(), 1u);
+    EXPECT_EQ(boxes->shown[0].detail, "Port: $x[exit]{\nReason: busy [exit 3] {$env(HOME)}");
+}
+
 TEST_F(status_test, the_connection_test_leaves_the_line_as_it_was) {
     start();
     app->vorlix_comport.set("/dev/ttyUSB7");
