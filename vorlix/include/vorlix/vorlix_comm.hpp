@@ -20,6 +20,7 @@ struct command_kind;
 
 inline constexpr std::string_view VERSION = "0.2";
 
+// Where the link reads the time for its bounds; tests pass a clock of their own.
 using clock_source = std::function<std::chrono::steady_clock::time_point()>;
 
 // The link to one switching box. Fields are public and read by callers;
@@ -31,7 +32,8 @@ public:
     static constexpr std::size_t max_line_length = 64 * 1024;
     // How long the handshake waits for its end marker.
     static constexpr std::chrono::seconds identification_window{2};
-    // How long a switch command waits for its end marker.
+    // How long a switch command waits for its end marker; past it, a
+    // runtime_error names the command and the bound.
     static constexpr std::chrono::seconds reply_bound{10};
 
     explicit vorlix_comm(port_opener open = open_serial_port, std::ostream& console = std::cout,
@@ -66,7 +68,7 @@ private:
     void send_frame(std::string_view command_text);
     struct reply_line {
         std::string text;
-        bool silent;             // nothing arrived within the read time-out
+        bool silent;              // nothing arrived within the read time-out
         bool continues_cut_line;  // the rest of a line cut at max_line_length
     };
     reply_line read_reply_line();
