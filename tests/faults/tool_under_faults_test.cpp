@@ -16,7 +16,7 @@
 
 #include "parallel_runs.hpp"
 #include "run_expectation.hpp"
-#include "subprocess.hpp"
+#include "tool_under_test.hpp"
 #include "vorlix_sim/box_simulator.hpp"
 
 namespace vorlix::faults {
@@ -25,7 +25,6 @@ namespace {
 using namespace std::chrono_literals;
 using sim::fault_kind;
 
-const std::string tool = VORLIX_TOOL_PATH;
 constexpr std::size_t runs_at_once = 8;
 constexpr std::chrono::seconds hard_cap{30};
 
@@ -151,11 +150,12 @@ run_report run_seed(const fault_mix& mix, std::uint64_t seed) {
         options.random_faults = faults;
         sim::box_simulator box(options, events);
 
-        std::vector<std::string> arguments{"-p", box.port_name(), "tube.cfg"};
+        e2e::tool_port port(box.port_name());
+        std::vector<std::string> arguments{"-p", port.name(), "tube.cfg"};
         for (const auto& pin : pins) arguments.emplace_back(pin.name);
         const auto limit =
             std::max(hard_cap, std::chrono::ceil<std::chrono::seconds>(expected.time_bound) + std::chrono::seconds(5));
-        auto run = e2e::run_program(tool, arguments, limit);
+        auto run = e2e::run_tool(arguments, limit);
         auto state = box.state();
         box.stop();
 
