@@ -14,6 +14,10 @@
 #                    the listed box's port cannot be opened
 #   no-box-reachable English error box, nothing sent, the window stays usable
 #   no-box-listed    no box in the registry: no error box, nothing sent
+#   start-failure    a copy of the program without Tcl/Tk's library: started
+#                    with its error stream redirected it reports there and
+#                    ends with status 1; started as from Explorer, with no
+#                    console and no streams, it shows the report in an error box
 #
 # WINEPREFIX names the prefix (made by the harness); the test runs alone in it.
 set -euo pipefail
@@ -149,6 +153,27 @@ no-box-listed)
     grep -q '^vorlix COM:' "$work/gui.out" && fail "start-up applied settings without a box listed"
     close_gui
     expect_no_error_report
+    ;;
+start-failure)
+    mkdir "$work/broken"
+    cp -r "$(dirname "$gui")/." "$work/broken/"
+    rm -rf "$work/broken/lib"
+    broken=$work/broken/$(basename "$gui")
+
+    status=0
+    timeout 60 wine "$broken" >"$work/gui.out" 2>"$work/gui.err" || status=$?
+    [ "$status" -eq 1 ] || fail "the program without Tcl/Tk's library ended with status $status"
+    tr -d '\r' <"$work/gui.err" | grep -q "^vorlix_gui: .*init\.tcl" ||
+        fail "no report of the missing Tcl library on the error stream"
+
+    # start /unix runs it as Explorer does: no console, no standard streams.
+    wine start /wait /unix "$broken" >/dev/null 2>&1 &
+    gui_pid=$!
+    dismiss_error_box 'vorlix_gui'
+    status=0
+    wait "$gui_pid" || status=$?
+    gui_pid=
+    [ "$status" -eq 1 ] || fail "the program started without a console ended with status $status"
     ;;
 *)
     echo "unknown scenario: $scenario" >&2
