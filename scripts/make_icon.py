@@ -169,9 +169,9 @@ def svg_text():
     lit_geometry = 'gradientUnits="userSpaceOnUse" cx="{0:.4f}" cy="{1:.4f}" fx="{0:.4f}" fy="{1:.4f}" r="{2:.4f}"'.format(
         fx, fy, 2.0 * BODY_RADIUS)
     shadow_inner = 0.88 / 0.98
-    # Centre rim: mix(BAKELITE_DARK, RIM_LIGHT, 0.55 - 0.5 * y / CENTRE_RIM), clamped at the top.
-    top_offset = (1.0 - 0.55) / 0.5 * -1.0 * CENTRE_RIM
-    top_offset = (top_offset + CENTRE_RIM) / (2.0 * CENTRE_RIM)
+    # Centre rim: mix(BAKELITE_DARK, RIM_LIGHT, 0.55 - 0.5 * y / CENTRE_RIM), which
+    # reaches RIM_LIGHT at y = -0.9 * CENTRE_RIM and stays there above it.
+    top_offset = (-0.9 * CENTRE_RIM + CENTRE_RIM) / (2.0 * CENTRE_RIM)
     contact_radius = 0.105
     hole_radius = 0.05
     lines = [
