@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets of the link's reply handling with clang in
-# build-fuzz and runs each for a bounded time on a scratch copy of its seed
-# corpus. Usage: scripts/fuzz.sh [seconds-per-target, default 60]
+# Builds the libFuzzer targets (the link's reply handling, the setup reader)
+# with clang in build-fuzz and runs each for a bounded time on a scratch
+# copy of its seed corpus. Usage: scripts/fuzz.sh [seconds-per-target, default 60]
 # Exits non-zero when a target crashes or breaks its invariant; the input
 # that did it is left in build-fuzz/artifacts/<target>/; replay it with
 # build-fuzz/fuzz_<target> <file>.
@@ -16,7 +16,7 @@ if ! [[ $seconds =~ ^[1-9][0-9]*$ ]]; then
 fi
 
 build=$root/build-fuzz
-targets=(connect command)
+targets=(connect command setup)
 
 cxx=${CXX:-}
 if [ -z "$cxx" ]; then

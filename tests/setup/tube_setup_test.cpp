@@ -42,9 +42,9 @@ std::array<std::string, 12> pins_of(std::vector<std::pair<int, std::string>> set
 
 TEST_F(setup_file_test, a_good_file_gives_names_in_capitals_and_null_for_pins_left_out) {
     auto path = write("tube.toml",
-                      "# a comment\n"
-                      "tube = \"12AX7\"   # name\n"
-                      "description = '''two\n"
+                      "# a comment, gr\xc3\xbc\xc3\x9f\n"
+                      "tube = \"12AX7 \\\"\xc3\xa4\\\"\"   # name \xef\xb6\xbf\n"
+                      "description = '''two \xc3\xa4 \"\"\" \n"
                       "lines'''\n"
                       "\n"
                       "[pins]\n"
@@ -52,8 +52,8 @@ TEST_F(setup_file_test, a_good_file_gives_names_in_capitals_and_null_for_pins_le
                       "12 = \"Heater2\"\n"
                       "6 = 'negv'\n");
     auto setup = load_setup(path);
-    EXPECT_EQ(setup.tube, "12AX7");
-    EXPECT_EQ(setup.description, "two\nlines");
+    EXPECT_EQ(setup.tube, "12AX7 \"\xc3\xa4\"");
+    EXPECT_EQ(setup.description, "two \xc3\xa4 \"\"\" \nlines");
     EXPECT_EQ(setup.pins, pins_of({{1, "HV1"}, {6, "NEGV"}, {12, "HEATER2"}}));
 }
 
@@ -63,6 +63,9 @@ TEST_F(setup_file_test, tube_and_description_are_optional_and_an_empty_pin_table
     auto inline_table = load_setup(write("inline.toml", "pins = { 3 = \"GND\" }\n"));
     EXPECT_EQ(inline_table.pins, pins_of({{3, "GND"}}));
 }
+
+const std::string outside_quotes =
+    "a character outside ASCII outside quotes; keys, numbers and names are plain ASCII, other text goes in quotes";
 
 struct bad_file {
     const char* what;
@@ -100,6 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
         bad_file{"pin_0", "[pins]\n  0 = \"GND\"\n", ":2:3: \"0\" is no pin number; the pins are 1 to 12"},
         bad_file{"leading_zero", "[pins]\n01 = \"GND\"\n", ":2:1: \"01\" is no pin number; the pins are 1 to 12"},
         bad_file{"word", "[pins]\npin1 = \"GND\"\n", ":2:1: \"pin1\" is no pin number; the pins are 1 to 12"},
+        bad_file{"long_number", "[pins]\n4000000000000 = \"GND\"\n",
+                 ":2:1: \"4000000000000\" is no pin number; the pins are 1 to 12"},
         bad_file{"number_value", "[pins]\n5 = 5\n", ":2:5: the source of pin 5 must be a name in quotes"},
         bad_file{"dotted_key", "[pins]\n1.5 = \"GND\"\n", ":2:1: the source of pin 1 must be a name in quotes"},
         bad_file{"pins_not_a_table", "pins = [\"GND\"]\n",
@@ -110,6 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
         bad_file{"empty", "", ": no table [pins]: a setup names the source of its pins there, such as 1 = \"GND\""},
         bad_file{"comment_only", "# nothing\n",
                  ": no table [pins]: a setup names the source of its pins there, such as 1 = \"GND\""},
+        bad_file{"non_ascii_key", "\xc3\xa4 = 1\n", ":1:1: " + outside_quotes},
+        bad_file{"non_ascii_after_a_value", "[pins] # \xc3\xa4\n1 = \"G\xc3\xa4\" \xef\xb6\xbf\n", ":2:10: " + outside_quotes},
         bad_file{"zero_byte", std::string("[pins]\n1 = \"GND\"\x00\x01\x02", 19), ":2:10: not a text file (a zero byte)"}),
     [](const auto& info) { return std::string(info.param.what); });
 

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "ascii_stand_in.hpp"
 #include "vorlix/text.hpp"
 #include "vorlix/pin_names.hpp"
 
@@ -42,9 +43,9 @@ public:
         const auto text = key.str();
         int pin = 0;
         bool digits = !text.empty() && text.size() <= 2 && text.front() != '0';
-        for (char c : text) {
-            if (c < '0' || c > '9') digits = false;
-            pin = pin * 10 + (c - '0');
+        for (std::size_t i = 0; digits && i < text.size(); ++i) {
+            digits = text[i] >= '0' && text[i] <= '9';
+            pin = pin * 10 + (text[i] - '0');
         }
         if (!digits || pin < 1 || pin > setup_pin_count)
             fail(key.source(), "\"" + std::string(text) + "\" is no pin number; the pins are 1 to 12");
@@ -74,8 +75,14 @@ public:
         }
         toml::table document;
         try {
+            const ascii_stand_in copy(text);
+            if (!copy.replaced.empty()) (void)toml::parse(copy.text, source_name_);
             document = toml::parse(text, source_name_);
         } catch (const toml::parse_error& error) {
+            const auto& begin = error.source().begin;
+            if (ascii_stand_in(text).replaced_at(begin.line, begin.column))
+                fail(error.source(), "a character outside ASCII outside quotes; keys, numbers and names are plain "
+                                     "ASCII, other text goes in quotes");
             fail(error.source(), std::string(error.description()));
         }
         tube_setup setup;
@@ -98,13 +105,15 @@ public:
     }
 
 private:
+    // Columns count characters, as the parser counts them: UTF-8
+    // continuation bytes add none.
     static toml::source_position position_of(std::string_view text, std::size_t offset) {
         toml::source_position position{1, 1};
         for (std::size_t i = 0; i < offset; ++i) {
             if (text[i] == '\n') {
                 ++position.line;
                 position.column = 1;
-            } else {
+            } else if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
                 ++position.column;
             }
         }
