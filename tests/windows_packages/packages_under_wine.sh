@@ -67,6 +67,8 @@ check_window() {
     console_has_line 'Program is running in a bundle' || fail "the window does not run as a bundle"
     console_has_line "bundle dir is $folder" || fail "the bundle is not the program's folder $folder"
     console_has_line "Change CWD to: $folder" || fail "the window does not change into $folder"
+    # Windows has no os-release file, whatever the machine under Wine has.
+    console_has_line "        linux_distribution: N/A" || fail "the platform report names a Linux distribution"
     close_gui
     expect_no_error_report
 }

@@ -86,10 +86,16 @@ std::optional<os_release> read_os_release(const std::filesystem::path& file) {
 }
 
 std::optional<os_release> read_host_os_release() {
+#if defined(_WIN32)
+    // Windows has none; "/etc/os-release" would name a file on the current
+    // drive, under Wine the Linux host's own.
+    return std::nullopt;
+#else
     if (auto found = read_os_release("/etc/os-release")) {
         return found;
     }
     return read_os_release("/usr/lib/os-release");
+#endif
 }
 
 }  // namespace vorlix_gui

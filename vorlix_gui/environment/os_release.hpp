@@ -24,7 +24,7 @@ os_release parse_os_release(std::string_view text);
 std::optional<os_release> read_os_release(const std::filesystem::path& file);
 
 // /etc/os-release, else /usr/lib/os-release (the place of the file when /etc
-// has none).
+// has none); always empty on Windows.
 std::optional<os_release> read_host_os_release();
 
 }  // namespace vorlix_gui
