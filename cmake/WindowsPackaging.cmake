@@ -68,10 +68,13 @@ if(VORLIX_BUILD_GUI)
         break()
       endif()
     endforeach()
-    if(NOT found)
-      message(FATAL_ERROR "The licence text for ${name} is missing; looked for: ${entry}")
+    # Left out with a warning rather than stopping a build elsewhere; the
+    # package tests insist on them.
+    if(found)
+      install(FILES ${found} DESTINATION licenses RENAME ${name}.txt)
+    else()
+      message(WARNING "The licence text for ${name} is missing from the packages; looked for: ${entry}")
     endif()
-    install(FILES ${found} DESTINATION licenses RENAME ${name}.txt)
   endforeach()
 endif()
 
