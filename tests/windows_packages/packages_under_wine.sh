@@ -11,7 +11,8 @@
 #            TCL_LIBRARY names another.
 # installer: installs silently (/S) into Program Files with a Start-menu
 #            entry and an uninstall entry; the installed programs run; the
-#            silent uninstaller removes all it installed, and only that.
+#            silent uninstaller removes all it installed, and only that; the
+#            same into a folder chosen with /D=.
 #
 # WINEPREFIX names the prefix (made by the harness); the test runs alone in it.
 set -euo pipefail
@@ -30,9 +31,15 @@ uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\vorlix'
 
 work=$(mktemp -d)
 gui_pid=
+leftovers=()
 finish() {
     [ -n "$gui_pid" ] && kill "$gui_pid" 2>/dev/null || true
     wait 2>/dev/null || true
+    # What a failed run installed would fail the next one.
+    if [ ${#leftovers[@]} -gt 0 ]; then
+        rm -rf "${leftovers[@]}"
+        wine reg delete "$uninstall_key" /f >/dev/null 2>&1 || true
+    fi
     [ -n "${KEEP_E2E_LOGS:-}" ] && cp -r "$work" "$KEEP_E2E_LOGS"
     rm -rf "$work"
 }
@@ -113,6 +120,7 @@ installer)
     start_menu=$(winepath -u 'C:\ProgramData\Microsoft\Windows\Start Menu\Programs' 2>/dev/null)
     shortcut="$start_menu/Vorlix switching box.lnk"
     [ ! -e "$unix_target" ] || fail "$target exists before the installation"
+    leftovers=("$unix_target" "$shortcut")
     # Everything on drive C: but Wine's own folder and the temporary files.
     drive_c=$(winepath -u 'C:\' 2>/dev/null)
     files_on_c() {
@@ -147,6 +155,26 @@ installer)
     [ ! -e "$shortcut" ] || fail "the Start-menu entry is still there"
     wine reg query "$uninstall_key" >/dev/null 2>&1 && fail "the uninstall entry is still in the registry"
     rm -rf "$unix_target"
+    files_on_c >"$work/after"
+    diff "$work/before" "$work/after" >"$work/left_on_c" || fail "left on drive C: $(cat "$work/left_on_c")"
+
+    # A folder of the user's choice. (/D= takes the rest of the command line
+    # unquoted; Wine would quote an argument with a blank.)
+    chosen='C:\Tools\vorlix-box'
+    unix_chosen=$(winepath -u "$chosen" 2>/dev/null)
+    leftovers+=("$(dirname "$unix_chosen")")
+    wine "$installer" /S "/D=$chosen" || fail "the silent installation into $chosen failed"
+    [ -f "$unix_chosen/vorlix.exe" ] || fail "nothing installed into $chosen"
+    [ ! -e "$unix_target" ] || fail "installed into $target although $chosen was chosen"
+    wine reg query "$uninstall_key" /v InstallLocation 2>/dev/null | tr -d '\r' | grep -Fq "$chosen" ||
+        fail "the uninstall entry does not name $chosen"
+    wine "$unix_chosen/uninstall.exe" /S || fail "the silent uninstallation from $chosen failed"
+    for _ in $(seq 300); do
+        [ -e "$unix_chosen" ] || break
+        sleep 0.1
+    done
+    [ ! -e "$unix_chosen" ] || fail "the uninstaller left $chosen: $(cd "$unix_chosen" && find . -mindepth 1)"
+    rmdir "$(dirname "$unix_chosen")"
     files_on_c >"$work/after"
     diff "$work/before" "$work/after" >"$work/left_on_c" || fail "left on drive C: $(cat "$work/left_on_c")"
     ;;
