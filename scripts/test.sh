@@ -24,6 +24,7 @@ build_and_test build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo
 build_and_test build-asan -DCMAKE_BUILD_TYPE=Debug -DVORLIX_SANITIZE=ON
 
 # The Windows build; its dependencies come from a cache outside the tree.
+WINEPREFIX=$PWD/build-windows/wine/prefix tests/windows/wine.sh stop
 rm -rf build-windows
 scripts/build-windows.sh build-windows
 windows_status=0

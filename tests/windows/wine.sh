@@ -12,9 +12,9 @@
 #   wine.sh stop              stop the wine server and drop the COM ports
 #
 # WINEPREFIX names the prefix (the build's CMake wrapper sets it). The wine
-# server runs persistently with its own log, WINEPREFIX.wineserver.log:
-# started by whichever program comes first it would dump its object lists
-# onto that program's error stream.
+# server is started here, persistent, with its own log,
+# WINEPREFIX.wineserver.log: started by whichever program comes first it
+# would dump its object lists onto that program's error stream.
 set -euo pipefail
 
 : "${WINEPREFIX:?WINEPREFIX names the Wine prefix}"
@@ -37,7 +37,9 @@ server_running() {
 start_server() {
     # Nothing started here may hold the lock descriptor (the server, the
     # prefix's services), or the next caller would wait for ever.
-    setsid wineserver -p -f </dev/null >>"$server_log" 2>&1 8>&- &
+    # Persistent between the programs of a test run, and gone five minutes
+    # after the last one, also when the build directory was deleted under it.
+    setsid wineserver -p300 -f </dev/null >>"$server_log" 2>&1 8>&- &
     echo $! >"$server_pid"
 }
 
