@@ -8,7 +8,7 @@ packages=(
   libasio-dev libserialport-dev libcli11-dev libtomlplusplus-dev
   tcl-dev tk-dev gettext
   googletest libgtest-dev libgmock-dev
-  xvfb xauth xdotool locales
+  xvfb xauth xdotool x11-utils locales
   clang libclang-rt-14-dev
   python3-dev pybind11-dev python3-pytest mypy udev bash-completion
   dpkg-dev file desktop-file-utils groff-base lintian appstream

@@ -74,6 +74,8 @@ check_window() {
     console_has_line 'Program is running in a bundle' || fail "the window does not run as a bundle"
     console_has_line "bundle dir is $folder" || fail "the bundle is not the program's folder $folder"
     console_has_line "Change CWD to: $folder" || fail "the window does not change into $folder"
+    # The title bar's icon, which Wine hands on to X, comes from ombrata.ico.
+    xprop -id "$window" _NET_WM_ICON 2>/dev/null | grep -aq 'Icon (' || fail "the window has no icon"
     # Windows has no os-release file, whatever the machine under Wine has.
     console_has_line "        linux_distribution: N/A" || fail "the platform report names a Linux distribution"
     close_gui
