@@ -7,6 +7,7 @@
 #include <string>
 
 #include "environment/bundle.hpp"
+#include "tk/file_dialogs.hpp"
 #include "tk/message_boxes.hpp"
 #include "vorlix/port_enumerator.hpp"
 #include "vorlix/vorlix_comm.hpp"
@@ -18,12 +19,13 @@ using link_factory = std::function<std::unique_ptr<vorlix::vorlix_comm>()>;
 
 // What the window takes from outside. Empty members get the real ones:
 // links on the real serial ports writing to the console, the system's port
-// list, Tk's message boxes, the bundle of the running executable, the
+// list, Tk's message boxes and file dialogs, the bundle of the running executable, the
 // local time of day.
 struct app_services {
     link_factory make_link;
     vorlix::port_enumerator comports;
     std::shared_ptr<tk::message_boxes> message_boxes;
+    std::shared_ptr<tk::file_dialogs> file_dialogs;
     std::function<bundle_location()> locate_bundle;
     std::function<std::string()> time_of_day;  // "18:40:12"
     std::ostream* console = &std::cout;

@@ -12,6 +12,7 @@
 #include "app/status_line.hpp"
 #include "tk/combobox.hpp"
 #include "tk/command.hpp"
+#include "tk/file_dialogs.hpp"
 #include "tk/interpreter.hpp"
 #include "tk/variable.hpp"
 #include "tk/widget.hpp"
@@ -41,6 +42,9 @@ public:
     void bt_test_vorlix_connection_pressed();
     // Clears "Output enable", puts every pin on NC, then applies.
     void bt_all_off_pressed();
+    // Loads a tube setup file into the matrix, then applies; saves the matrix.
+    void bt_open_setup_pressed();
+    void bt_save_setup_pressed();
     // Builds the whole window; the argument is not read (the widgets go to
     // the root window). Called once, by the constructor.
     void initUI(const tk::widget& parent);
@@ -80,6 +84,7 @@ private:
     void build_command_row();
     void build_status_row();
     void bind_shortcuts();
+    tk::file_dialog_request setup_dialog(const std::string& title, bool saving) const;
     std::string action_command(void (VorlixMainApp::*action)(), const char* purpose);
 
     std::vector<std::pair<void (VorlixMainApp::*)(), tk::command>> commands_;
@@ -89,6 +94,9 @@ private:
     std::string plain_fg_;
     status_text status_;
     bool status_shows_boxes_ = true;  // nothing has been sent yet
+    std::string setup_file_;  // the setup last opened or saved
+    std::optional<std::string> setup_tube_;
+    std::optional<std::string> setup_description_;
 };
 
 }  // namespace vorlix_gui

@@ -134,6 +134,27 @@ void VorlixMainApp::build_command_row() {
         interp_, "checkbutton", frame_bottom.child_path("grid_short_enable"),
         {{"-variable", vorlix_grid_short_enable.name()}, {"-text", _("Grid short enable")}, {"-command", apply}})
         .grid(at(0, 3, {{"-padx", tk::tcl_obj::list(std::vector<tk::tcl_obj>{0, spacing})}}));
+
+    const tk::options below = {
+        {"-sticky", "w"}, {"-padx", spacing}, {"-pady", tk::tcl_obj::list(std::vector<tk::tcl_obj>{0, spacing})}};
+    tk::widget::create(
+        interp_, "button", frame_bottom.child_path("open_setup"),
+        {{"-text", _("Open setup...")},
+         {"-width", 15},
+         {"-command", action_command(&VorlixMainApp::bt_open_setup_pressed, "bt_open_setup_pressed")}})
+        .grid(at(1, 0, below));
+    tk::widget::create(
+        interp_, "button", frame_bottom.child_path("save_setup"),
+        {{"-text", _("Save setup...")},
+         {"-width", 15},
+         {"-command", action_command(&VorlixMainApp::bt_save_setup_pressed, "bt_save_setup_pressed")}})
+        .grid(at(1, 1, below));
+    tk::widget::create(interp_, "label", frame_bottom.child_path("setup_shortcuts"),
+                       {{"-text", _("Ctrl+O: Open    Ctrl+S: Save")}, {"-fg", "gray30"}})
+        .grid(at(1, 2,
+                 {{"-columnspan", 2},
+                  {"-sticky", "w"},
+                  {"-pady", tk::tcl_obj::list(std::vector<tk::tcl_obj>{0, spacing})}}));
 }
 
 void VorlixMainApp::build_status_row() {
@@ -174,6 +195,12 @@ void VorlixMainApp::bind_shortcuts() {
     const std::string close_window = action_command(&VorlixMainApp::close, "close");
     tk::bind_command(parent, "<Control-Key-q>", close_window);
     tk::bind_command(parent, "<Control-Key-Q>", close_window);
+    const std::string open_setup = action_command(&VorlixMainApp::bt_open_setup_pressed, "bt_open_setup_pressed");
+    tk::bind_command(parent, "<Control-Key-o>", open_setup);
+    tk::bind_command(parent, "<Control-Key-O>", open_setup);
+    const std::string save_setup = action_command(&VorlixMainApp::bt_save_setup_pressed, "bt_save_setup_pressed");
+    tk::bind_command(parent, "<Control-Key-s>", save_setup);
+    tk::bind_command(parent, "<Control-Key-S>", save_setup);
 }
 
 void VorlixMainApp::show_status(const status_text& status) {

@@ -1,0 +1,101 @@
+// Tube setup files from the window: "Open setup..." loads a file into the
+// matrix and applies it as a click does; "Save setup..." writes the matrix.
+// Neither touches "Output enable" or "Grid short enable": whether the
+// supplies reach the socket stays the user's own choice.
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "app/setup_matrix.hpp"
+#include "app/vorlix_main_app.hpp"
+#include "environment/translation.hpp"
+#include "environment/utf8_text.hpp"
+#include "vorlix/tube_setup.hpp"
+
+namespace vorlix_gui {
+
+namespace {
+
+std::string home_directory() {
+#if defined(_WIN32)
+    if (const wchar_t* value = _wgetenv(L"USERPROFILE")) return utf8_from_wide(value);
+#else
+    if (const char* value = std::getenv("HOME")) return value;
+#endif
+    return {};
+}
+
+bool directory_exists(const std::filesystem::path& path) {
+    std::error_code ignored;
+    return std::filesystem::is_directory(path, ignored);
+}
+
+}  // namespace
+
+// The dialogs start where the last setup was opened or saved; before that,
+// the open dialog in the installed examples and the save dialog at home
+// (the window's own directory is the program's).
+tk::file_dialog_request VorlixMainApp::setup_dialog(const std::string& title, bool saving) const {
+    tk::file_dialog_request request;
+    request.title = title;
+    request.types = {{_("Tube setups"), {".toml"}}, {_("All files"), {"*"}}};
+    request.default_extension = ".toml";
+    if (!setup_file_.empty()) {
+        const std::filesystem::path last = path_from_utf8(setup_file_);
+        request.initial_dir = utf8_text(last.parent_path());
+        if (saving) request.initial_file = utf8_text(last.filename());
+    } else if (const auto examples = path_from_utf8(bundle_dir) / "setups"; !saving && directory_exists(examples)) {
+        request.initial_dir = utf8_text(examples);
+    } else {
+        request.initial_dir = home_directory();
+    }
+    return request;
+}
+
+void VorlixMainApp::bt_open_setup_pressed() {
+    print("Open setup pressed");
+    const auto file = services_.file_dialogs->choose_file_to_open(setup_dialog(_("Open tube setup"), false));
+    if (!file) return;
+    print("Setup file:", *file);
+
+    vorlix::tube_setup setup;
+    pin_sources sources{};
+    try {
+        setup = vorlix::load_setup(path_from_utf8(*file));
+        sources = sources_of(setup);
+    } catch (const vorlix::setup_error& error) {
+        // The matrix stays as it was and nothing is sent.
+        services_.message_boxes->show_error(_("Error"), _("The setup file could not be opened."), error.what());
+        return;
+    }
+    setup_file_ = *file;
+    setup_tube_ = setup.tube;
+    setup_description_ = setup.description;
+    for (std::size_t pin = 0; pin < sources.size(); ++pin) vorlix_rb_matrix[pin].set(sources[pin]);
+    apply_vorlix_settings();
+}
+
+void VorlixMainApp::bt_save_setup_pressed() {
+    print("Save setup pressed");
+    const auto file = services_.file_dialogs->choose_file_to_save(setup_dialog(_("Save tube setup"), true));
+    if (!file) return;
+    print("Setup file:", *file);
+
+    pin_sources sources{};
+    for (std::size_t pin = 0; pin < sources.size(); ++pin) sources[pin] = vorlix_rb_matrix[pin].get();
+    // The matrix of an opened file is still that tube's, edited or not.
+    vorlix::tube_setup setup = setup_of(sources);
+    setup.tube = setup_tube_;
+    setup.description = setup_description_;
+    try {
+        vorlix::save_setup(path_from_utf8(*file), setup);
+    } catch (const vorlix::setup_error& error) {
+        services_.message_boxes->show_error(_("Error"), _("The setup file could not be saved."), error.what());
+        return;
+    }
+    setup_file_ = *file;
+}
+
+}  // namespace vorlix_gui
