@@ -64,7 +64,7 @@ TEST(command_line, options_print_and_end_before_any_window) {
 
 TEST(command_line, help_names_the_keys) {
     const std::string help = handle({"--help"}).out;
-    for (const char* key : {"Escape", "F5", "Ctrl+Q"}) EXPECT_NE(help.find(key), std::string::npos) << key;
+    for (const char* key : {"Escape", "F5", "Ctrl+Q", "Ctrl+O", "Ctrl+S"}) EXPECT_NE(help.find(key), std::string::npos) << key;
 }
 
 }  // namespace

@@ -41,6 +41,7 @@ void window_test::start() {
         return ports;
     };
     services.message_boxes = boxes;
+    services.file_dialogs = dialogs;
     services.locate_bundle = [this] { return location; };
     services.console = &console;
     services.error_report = &errors;

@@ -14,6 +14,7 @@
 #include "fake_port.hpp"
 #include "vorlix/serial_port.hpp"
 #include "recording_message_boxes.hpp"
+#include "scripted_file_dialogs.hpp"
 #include "tk/interpreter.hpp"
 #include "tk/widget.hpp"
 
@@ -69,6 +70,7 @@ protected:
     std::optional<std::string> enumerator_error;  // the enumerator throws serial_error with it
     vorlix::port_opener opener;                   // set: the links open their ports with it instead
     std::shared_ptr<recording_message_boxes> boxes = std::make_shared<recording_message_boxes>();
+    std::shared_ptr<scripted_file_dialogs> dialogs = std::make_shared<scripted_file_dialogs>();
     std::ostringstream console;
     std::ostringstream errors;
     bundle_location location;
