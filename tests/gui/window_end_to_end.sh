@@ -3,8 +3,9 @@
 # types the simulator's port into the port combo box, selects pin 3's HV1
 # cell and sets "Output enable" and "Grid short enable" with the keyboard,
 # checks that the box switched, presses Escape with the focus in the combo
-# box (all off) and F5 (send again), then closes the window the way a
-# window manager does. A second window is closed with Ctrl+Q.
+# box (all off) and F5 (send again), opens a tube setup with Ctrl+O and saves
+# it with Ctrl+S through the real file dialogs, then closes the window the
+# way a window manager does. A second window is closed with Ctrl+Q.
 #
 # Usage (under an X server): window_end_to_end.sh VORLIX_GUI VORLIX_SIM X_CLOSE_REQUEST
 set -euo pipefail
@@ -100,6 +101,46 @@ for _ in $(seq 100); do
 done
 [ "$(grep -c '^after "sgs! ' "$work/sim.out")" -eq $((applies + 1)) ] || fail "F5 did not send the state once"
 [ "$(last_apply)" = "$all_off" ] || fail "F5 sent: $(last_apply)"
+
+# Ctrl+O with the focus still in the combo box: the real open dialog takes a
+# typed path, the box gets the file's pins, both switches stay as they were.
+cat >"$work/6SN7.toml" <<'SETUP'
+tube = "6SN7"
+[pins]
+1 = "NEGV"
+2 = "HV1"
+3 = "GND"
+4 = "NEGV"
+5 = "HV2"
+6 = "GND"
+7 = "HEATER1"
+8 = "heater2"
+SETUP
+xdotool key ctrl+o
+timeout 20 xdotool search --sync --onlyvisible --name '^Open tube setup$' >/dev/null || fail "Ctrl+O opened no dialog"
+sleep 0.3
+xdotool type --delay 20 "$work/6SN7.toml"
+xdotool key Return
+wait_for_line 20 '^after "sgs! on": pins: 1=NV1 2=HV1 3=GND 4=NV1 5=HV2 6=GND 7=HTR1 8=HTR2 9=NC .* \| output: disabled \| grid short: on$' \
+  "$work/sim.out" || fail "the opened setup did not reach the box"
+opened="sx! reset,sx! od,sx! 1 NV1,sx! 2 HV1,sx! 3 GND,sx! 4 NV1,sx! 5 HV2,sx! 6 GND,sx! 7 HTR1,sx! 8 HTR2,"
+opened+="sx! 9 NC,sx! 10 NC,sx! 11 NC,sx! 12 NC,sgs! on"
+[ "$(last_apply)" = "$opened" ] || fail "the opened setup sent: $(last_apply)"
+
+# Ctrl+S: the save dialog proposes the opened file's name; a name typed over
+# it (Ctrl+/ selects the entry's text) without an extension gets .toml.
+xdotool key ctrl+s
+timeout 20 xdotool search --sync --onlyvisible --name '^Save tube setup$' >/dev/null || fail "Ctrl+S opened no dialog"
+sleep 0.3
+xdotool key ctrl+slash
+xdotool type --delay 20 "$work/saved"
+xdotool key Return
+for _ in $(seq 100); do [ -s "$work/saved.toml" ] && break; sleep 0.1; done
+[ -s "$work/saved.toml" ] || fail "Ctrl+S wrote no file"
+saved_pins=$(sed -n 's/^\([0-9]*\) *= "\(.*\)"$/\1=\2/p' "$work/saved.toml" | paste -sd' ' -)
+[ "$saved_pins" = "1=NEGV 2=HV1 3=GND 4=NEGV 5=HV2 6=GND 7=HEATER1 8=HEATER2 9=NULL 10=NULL 11=NULL 12=NULL" ] ||
+  fail "saved pins: $saved_pins"
+grep -qx 'tube = "6SN7"' "$work/saved.toml" || fail "the saved file lost the tube's name"
 commands_before_close=$(grep -c '^after ' "$work/sim.out")
 
 "$close_request" "$window"
