@@ -115,6 +115,29 @@ TEST_F(find_box_test, list_shows_a_box_without_serial_number_with_a_note) {
               0);
 }
 
+// The udev rule names a box /dev/vorlix-<serial number as udev writes it>;
+// where that differs from the serial number, the list shows the name too.
+TEST_F(find_box_test, list_shows_the_udev_name_where_it_is_not_the_serial_number) {
+    ports = {box_port("/dev/ttyACM5", "AB 12/3"), box_port("/dev/ttyACM6", "0042"), box_port("/dev/ttyACM7", "x,y")};
+    EXPECT_EQ(run({"--list"}), std::nullopt);
+    EXPECT_EQ(out.str(),
+              "/dev/ttyACM5 SN:AB 12/3 (/dev/vorlix-AB_12_3)\n"
+              "/dev/ttyACM6 SN:0042\n"
+              "/dev/ttyACM7 SN:x,y (no /dev/vorlix- name)\n");
+    EXPECT_EQ(err.str(), "");
+}
+
+class serial_form : public find_box_test, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(serial_form, picks_the_box_by_its_serial_number_or_its_udev_name) {
+    ports = {box_port("/dev/ttyACM6", "0042"), box_port("/dev/ttyACM5", "AB 12/3")};
+    EXPECT_EQ(run(with_pins({"--serial", GetParam()})), std::nullopt) << err.str();
+    EXPECT_EQ(box->opened_names, std::vector<std::string>{"/dev/ttyACM5"});
+}
+
+INSTANTIATE_TEST_SUITE_P(forms, serial_form, ::testing::Values("AB 12/3", "AB_12_3"),
+                         [](const auto& info) { return std::string(info.index == 0 ? "raw" : "udev_name"); });
+
 TEST_F(find_box_test, serial_picks_the_box_with_that_serial_number) {
     EXPECT_EQ(run(with_pins({"-s", "A-02"})), std::nullopt);
     EXPECT_EQ(box->opened_names, std::vector<std::string>{"/dev/ttyACM1"});
@@ -148,6 +171,14 @@ INSTANTIATE_TEST_SUITE_P(
         unresolved_case{"case_differs", mixed_ports, "b-17", "no attached box has the serial number b-17"},
         unresolved_case{"box_without_serial_number", {box_port("/dev/ttyACM0", std::nullopt)}, "",
                         "no attached box has the serial number "},
+        unresolved_case{"udev_name_of_one_serial_number_of_another",
+                        {box_port("/dev/ttyACM0", "AB 12/3"), box_port("/dev/ttyACM4", "AB_12_3")},
+                        "AB_12_3",
+                        "2 attached boxes have the serial number AB_12_3: /dev/ttyACM0, /dev/ttyACM4; choose one "
+                        "with --port"},
+        unresolved_case{"udev_form_only_for_the_serial_number",
+                        {box_port("/dev/ttyACM0", "AB 12/3")}, "/dev/vorlix-AB_12_3",
+                        "no attached box has the serial number /dev/vorlix-AB_12_3"},
         unresolved_case{"two_boxes",
                         {box_port("/dev/ttyACM0", "C-5"), box_port("/dev/ttyACM4", "C-5")},
                         "C-5",

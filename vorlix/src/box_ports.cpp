@@ -1,5 +1,7 @@
 #include "vorlix/box_ports.hpp"
 
+#include "vorlix/udev_serial_name.hpp"
+
 namespace vorlix {
 
 std::vector<port_info> attached_boxes(const std::vector<port_info>& ports) {
@@ -11,8 +13,11 @@ std::vector<port_info> attached_boxes(const std::vector<port_info>& ports) {
 
 std::vector<port_info> boxes_with_serial(const std::vector<port_info>& ports, std::string_view serial_number) {
     std::vector<port_info> boxes;
-    for (const auto& port : attached_boxes(ports))
-        if (port.serial_number == serial_number) boxes.push_back(port);
+    for (const auto& port : attached_boxes(ports)) {
+        if (!port.serial_number) continue;
+        if (*port.serial_number == serial_number || udev_serial_name(*port.serial_number) == serial_number)
+            boxes.push_back(port);
+    }
     return boxes;
 }
 

@@ -12,6 +12,7 @@
 #include "vorlix/pin_names.hpp"
 #include "vorlix/text.hpp"
 #include "vorlix/tube_setup.hpp"
+#include "vorlix/udev_serial_name.hpp"
 #include "vorlix/vorlix_comm.hpp"
 
 namespace vorlix {
@@ -87,11 +88,25 @@ void declare_arguments(CLI::App& app, tool_options& options, const std::string& 
     });
 }
 
+// The name /dev/vorlix-<serial number> that udev's rule gives the box, where
+// it differs from the serial number itself, and where there is none.
+std::string udev_name_note(const std::string& serial_number) {
+#ifdef _WIN32
+    (void)serial_number;
+    return "";
+#else
+    auto name = udev_serial_name(serial_number);
+    if (!name) return " (no /dev/vorlix- name)";
+    if (*name == serial_number) return "";
+    return " (/dev/vorlix-" + *name + ")";
+#endif
+}
+
 // Every attached box, one without a serial number too: --serial cannot pick
 // it, so a note says how to use it.
 std::vector<std::string> list_entries(const std::vector<port_info>& ports, std::ostream& err) {
     return box_list_entries(ports, [&err](const port_info& box) {
-        if (box.serial_number) return port_list_entry(box);
+        if (box.serial_number) return port_list_entry(box) + udev_name_note(*box.serial_number);
         err << "note: the box at " << box.device << " reports no serial number; use it with --port " << box.device
             << '\n';
         return box.device + " (no serial number)";

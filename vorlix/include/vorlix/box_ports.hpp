@@ -26,8 +26,9 @@ public:
 // A port without USB ids never matches.
 std::vector<port_info> attached_boxes(const std::vector<port_info>& ports);
 
-// The attached boxes whose serial number is exactly serial_number, in the
-// enumerator's order.
+// The attached boxes whose serial number is exactly serial_number, as the box
+// reports it or as udev writes it in the name /dev/vorlix-<it>
+// (udev_serial_name), in the enumerator's order.
 std::vector<port_info> boxes_with_serial(const std::vector<port_info>& ports, std::string_view serial_number);
 
 // "DEVICE SN:SERIAL", the text by which a user picks a box. Throws
