@@ -3,6 +3,7 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,9 @@
 #include "file_system_text.hpp"
 #include "python_console.hpp"
 #include "python_link.hpp"
+#include "vorlix/box_ports.hpp"
 #include "vorlix/tool.hpp"
+#include "vorlix/tube_setup.hpp"
 #include "vorlix/vorlix_comm.hpp"
 
 namespace py = pybind11;
@@ -30,8 +33,9 @@ T assigned(const std::optional<T>& value, const char* field) {
 }
 
 template <auto member>
-void def_optional_field(py::class_<python_link>& type, const char* name) {
-    type.def_property_readonly(name, [name](const python_link& self) { return assigned(self.state().*member, name); });
+void def_optional_field(py::class_<python_link>& type, const char* name, const char* doc) {
+    type.def_property_readonly(
+        name, [name](const python_link& self) { return assigned(self.state().*member, name); }, doc);
 }
 
 py::object bootloader_state(const python_link& self) {
@@ -62,13 +66,35 @@ void run_tool() {
     }
 }
 
+// (device, serial number or None) of each attached box, in the order the
+// system lists its ports; the package makes them attached_box tuples.
+py::list list_boxes() {
+    py::list boxes;
+    for (const auto& box : vorlix::attached_boxes(vorlix::comports())) {
+        py::object serial_number = py::none();
+        if (box.serial_number) serial_number = file_system_text(*box.serial_number);
+        boxes.append(py::make_tuple(file_system_text(box.device), serial_number));
+    }
+    return boxes;
+}
+
+py::list load_setup(py::handle path) {
+    const auto setup = vorlix::load_setup(std::filesystem::path(file_system_bytes(path)));
+    py::list names;
+    for (const auto& name : setup.pins) names.append(name);
+    return names;
+}
+
 }  // namespace
 }  // namespace vorlix_python
 
 PYBIND11_MODULE(_vorlix, module) {
     using vorlix_python::python_link;
     using vorlix::vorlix_comm;
-    module.doc() = "Link to the vorlix switching box and its command-line tool.";
+    module.doc() =
+        "Link to the vorlix switching box and its command-line tool.\n\n"
+        "PIN_NAME_MAPPING: the command line's source names (keys, upper case) and the box's names for them.\n"
+        "VERSION: the version of the command-line tool, \"0.2\".";
 
     vorlix_python::register_error_translation(module);
 
@@ -76,31 +102,66 @@ PYBIND11_MODULE(_vorlix, module) {
     for (const auto& [alias, source] : vorlix::PIN_NAME_MAPPING) mapping[py::str(alias)] = source;
     module.attr("PIN_NAME_MAPPING") = mapping;
 
-    py::class_<python_link> link(module, "vorlix_comm");
-    link.def(py::init<>())
+    py::class_<python_link> link(module, "vorlix_comm",
+                                 "The link to one switching box. Use it as a context manager (\"with "
+                                 "vorlix_comm() as link:\") to have it disconnected at the end of the block, also "
+                                 "when the block raises.");
+    link.def(py::init<>(), "A new link, not connected; debug is True.")
         .def(
             "connect",
             [](python_link& self, py::handle port) { return self.link().connect(vorlix_python::file_system_bytes(port)); },
-            py::arg("port"))
-        .def("disc", [](python_link& self) { self.link().disc(); })
-        .def("set_lock", [](python_link& self) { return self.link().set_lock(); })
-        .def("release_lock", [](python_link& self) { self.link().release_lock(); })
+            py::arg("port"),
+            "Opens the port (str, bytes or path), identifies the box and returns True. Raises OSError for the "
+            "port (with errno where the system gave one), RuntimeError when the box does not identify itself.")
+        .def(
+            "disc", [](python_link& self) { self.link().disc(); },
+            "Closes the port if connected; connected and lock become False.")
+        .def(
+            "set_lock", [](python_link& self) { return self.link().set_lock(); },
+            "Takes the advisory lock of a connected link; True if this call took it.")
+        .def(
+            "release_lock", [](python_link& self) { self.link().release_lock(); }, "Gives the advisory lock back.")
         .def(
             "setx", [](python_link& self, const std::string& arg) { return self.link().setx(arg); },
-            py::arg("arg_string"))
+            py::arg("arg_string"),
+            "Sends the crossbar command \"sx! \" + arg_string (\"reset\", \"oe\", \"od\", \"3 HV1\") and reads "
+            "the reply to its end marker.")
         .def(
             "setgs", [](python_link& self, const std::string& arg) { return self.link().setgs(arg); },
-            py::arg("arg_string"))
+            py::arg("arg_string"),
+            "Sends the grid-short command \"sgs! \" + arg_string (\"on\", \"off\") and reads the reply to its "
+            "end marker.")
+        .def(
+            "__enter__", [](py::object self) { return self; }, "Returns the link itself.")
+        .def(
+            "__exit__",
+            [](python_link& self, const py::object&, const py::object&, const py::object&) {
+                self.link().disc();
+                return false;
+            },
+            py::arg("exc_type"), py::arg("exc_value"), py::arg("traceback"),
+            "Disconnects; an exception of the block goes on.")
         .def_property(
             "debug", [](const python_link& self) { return self.state().debug; },
-            [](python_link& self, bool debug) { self.link().debug = debug; });
-    vorlix_python::def_optional_field<&vorlix_comm::connected>(link, "connected");
-    vorlix_python::def_optional_field<&vorlix_comm::lock>(link, "lock");
-    vorlix_python::def_optional_field<&vorlix_comm::sn>(link, "sn");
-    vorlix_python::def_optional_field<&vorlix_comm::fw_major>(link, "fw_major");
-    vorlix_python::def_optional_field<&vorlix_comm::fw_minor>(link, "fw_minor");
-    link.def_property_readonly("bootloader_state", &vorlix_python::bootloader_state);
+            [](python_link& self, bool debug) { self.link().debug = debug; },
+            "Whether setx and setgs echo the reply lines on sys.stdout.");
+    vorlix_python::def_optional_field<&vorlix_comm::connected>(
+        link, "connected", "True after an identification that ended with its end marker.");
+    vorlix_python::def_optional_field<&vorlix_comm::lock>(link, "lock", "The advisory lock.");
+    vorlix_python::def_optional_field<&vorlix_comm::sn>(link, "sn", "The box's serial number, as text.");
+    vorlix_python::def_optional_field<&vorlix_comm::fw_major>(link, "fw_major", "The firmware's major version, as text.");
+    vorlix_python::def_optional_field<&vorlix_comm::fw_minor>(link, "fw_minor", "The firmware's minor version, as text.");
+    link.def_property_readonly("bootloader_state", &vorlix_python::bootloader_state,
+                               "Whether the box is in its boot loader; None when it did not say.");
 
     module.attr("VERSION") = std::string(vorlix::VERSION);
-    module.def("vorlix", &vorlix_python::run_tool, "Runs the command-line tool on sys.argv.");
+    module.def("vorlix", &vorlix_python::run_tool,
+               "Runs the command-line tool on sys.argv; an early end raises SystemExit with the exit status.");
+    module.def("_list_boxes", &vorlix_python::list_boxes,
+               "(device, serial number or None) of each attached box; see list_boxes().");
+    module.def("load_setup", &vorlix_python::load_setup, py::arg("path"),
+               "The twelve source names of a tube setup file (str, bytes or path), pin 1 first, as the command "
+               "line takes them, in capitals (\"NULL\" for a pin the file leaves out). Raises SetupError (a "
+               "ValueError) naming file, line and column for a file that is no valid setup, OSError with errno for "
+               "one that cannot be read.");
 }

@@ -1,18 +1,56 @@
 """Link to the vorlix switching box, and its command-line tool.
 
-    link = vorlix_comm()
-    link.connect("/dev/ttyACM0")
-    link.setx("reset")
+    with vorlix.vorlix_comm() as link:
+        link.connect("/dev/ttyACM0")
+        link.setx("reset")
+
+The link is disconnected when the ``with`` block ends, also by an exception.
+
+PIN_NAME_MAPPING: the command line's source names (keys, upper case) and the
+box's names for them. VERSION: the command-line tool's version, "0.2".
 """
+
+from typing import List, NamedTuple, Optional
 
 from ._vorlix import (
     PIN_NAME_MAPPING,
     VERSION,
     DecodeError,
     EncodeError,
+    SetupError,
+    _list_boxes,
+    load_setup,
     vorlix,
     vorlix_comm,
 )
 
-__all__ = ["PIN_NAME_MAPPING", "vorlix_comm", "VERSION", "vorlix", "DecodeError", "EncodeError"]
+
+class attached_box(NamedTuple):
+    """A box attached to the computer: its serial port and serial number."""
+
+    device: str
+    """The serial port, for vorlix_comm.connect() ("/dev/ttyACM0", "COM7")."""
+    serial_number: Optional[str]
+    """The box's USB serial number; None when the port reports none."""
+
+
+def list_boxes() -> List[attached_box]:
+    """The attached boxes (USB vendor 0483, product A2FD), in the order the
+    system lists its serial ports. Raises OSError when the ports cannot be
+    listed."""
+    return [attached_box(device, serial_number) for device, serial_number in _list_boxes()]
+
+
+__all__ = [
+    "PIN_NAME_MAPPING",
+    "vorlix_comm",
+    "VERSION",
+    "vorlix",
+    "DecodeError",
+    "EncodeError",
+    "SetupError",
+    "attached_box",
+    "list_boxes",
+    "load_setup",
+]
 __version__ = VERSION

@@ -42,7 +42,8 @@ def test_a_missing_port_raises_oserror_with_the_system_text(capsys):
     link = vorlix.vorlix_comm()
     with pytest.raises(OSError, match="No such file or directory") as raised:
         link.connect("/dev/vorlix-no-such-port")
-    assert type(raised.value) is OSError
+    # With the system's error number, so it is the subclass for it.
+    assert type(raised.value) is FileNotFoundError
     assert capsys.readouterr().out == "Error connecting to /dev/vorlix-no-such-port\n"
     assert link.connected is False
     # The identification never went out, so the boot-loader state stays unassigned.
@@ -171,7 +172,7 @@ def test_a_missing_port_in_any_bytes_is_named_as_given(tmp_path, capsys):
     link = vorlix.vorlix_comm()
     with pytest.raises(OSError) as raised:
         link.connect(name)
-    assert str(raised.value).startswith(f"could not open port {name}: ")
+    assert raised.value.strerror.startswith(f"could not open port {name}: ")
 
 
 @pytest.mark.parametrize("make_name", [lambda port: port + "\0x", lambda port: os.fsencode(port) + b"\0"],

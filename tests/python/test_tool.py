@@ -71,7 +71,7 @@ def run_module(*args):
         (["-v"], 0, "stdout", "vorlix 0.2\n"),
         ([], 2, "stderr", "usage: vorlix [-h]"),
         (["-p", "/dev/vorlix-no-such-port", "tube.cfg", *ALL_GND], 1, "stderr",
-         "OSError: could not open port /dev/vorlix-no-such-port"),
+         "FileNotFoundError: [Errno 2] could not open port /dev/vorlix-no-such-port"),
     ],
     ids=["version", "usage_error", "link_error"],
 )
