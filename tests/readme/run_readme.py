@@ -119,10 +119,16 @@ def copy_tree(source, destination):
     """The files of the source tree as its owner sees them, without builds."""
     if destination.exists():
         shutil.rmtree(destination)
+    names = None
     try:
-        listed = subprocess.run(["git", "-C", str(source), "ls-files", "-z", "--cached", "--others",
-                                 "--exclude-standard"], check=True, capture_output=True).stdout
-        names = [name for name in listed.decode().split("\0") if name]
+        # Only a source tree that is a git work tree of its own; one inside
+        # another (a build directory, say) is copied as it is.
+        top = subprocess.run(["git", "-C", str(source), "rev-parse", "--show-toplevel"], check=True,
+                             capture_output=True, text=True).stdout.strip()
+        if pathlib.Path(top).resolve() == source:
+            listed = subprocess.run(["git", "-C", str(source), "ls-files", "-z", "--cached", "--others",
+                                     "--exclude-standard"], check=True, capture_output=True).stdout
+            names = [name for name in listed.decode().split("\0") if name]
     except (OSError, subprocess.CalledProcessError):
         names = None
     if names is None:
@@ -132,6 +138,7 @@ def copy_tree(source, destination):
                     or (top and name.startswith("build") and (source / name).is_dir())]
         shutil.copytree(source, destination, symlinks=True, ignore=builds)
         return
+    destination.mkdir(parents=True)
     for name in names:
         origin = source / name
         if not origin.exists() and not origin.is_symlink():
