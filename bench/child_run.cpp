@@ -50,8 +50,7 @@ child_run::~child_run() {
 
 child_end child_run::wait() {
     int status = 0;
-    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {}
     child_end end;
     end.elapsed = std::chrono::steady_clock::now() - start_;
     end.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

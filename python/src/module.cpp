@@ -56,8 +56,8 @@ void run_tool() {
     for (const auto& arg : args) argv.push_back(arg.c_str());
     python_console out("stdout");
     python_console err("stderr");
-    auto status = vorlix::run_vorlix(static_cast<int>(argv.size()), argv.data(), vorlix::open_serial_port,
-                                     out.stream(), err.stream(), vorlix::comports);
+    auto status = vorlix::run_vorlix(static_cast<int>(argv.size()), argv.data(), vorlix::open_serial_port, out.stream(),
+                                     err.stream(), vorlix::comports);
     out.stream().flush();
     err.stream().flush();
     if (status) {
@@ -89,8 +89,8 @@ py::list load_setup(py::handle path) {
 }  // namespace vorlix_python
 
 PYBIND11_MODULE(_vorlix, module) {
-    using vorlix_python::python_link;
     using vorlix::vorlix_comm;
+    using vorlix_python::python_link;
     module.doc() =
         "Link to the vorlix switching box and its command-line tool.\n\n"
         "PIN_NAME_MAPPING: the command line's source names (keys, upper case) and the box's names for them.\n"
@@ -109,7 +109,9 @@ PYBIND11_MODULE(_vorlix, module) {
     link.def(py::init<>(), "A new link, not connected; debug is True.")
         .def(
             "connect",
-            [](python_link& self, py::handle port) { return self.link().connect(vorlix_python::file_system_bytes(port)); },
+            [](python_link& self, py::handle port) {
+                return self.link().connect(vorlix_python::file_system_bytes(port));
+            },
             py::arg("port"),
             "Opens the port (str, bytes or path), identifies the box and returns True. Raises OSError for the "
             "port (with errno where the system gave one), RuntimeError when the box does not identify itself.")
@@ -149,8 +151,10 @@ PYBIND11_MODULE(_vorlix, module) {
         link, "connected", "True after an identification that ended with its end marker.");
     vorlix_python::def_optional_field<&vorlix_comm::lock>(link, "lock", "The advisory lock.");
     vorlix_python::def_optional_field<&vorlix_comm::sn>(link, "sn", "The box's serial number, as text.");
-    vorlix_python::def_optional_field<&vorlix_comm::fw_major>(link, "fw_major", "The firmware's major version, as text.");
-    vorlix_python::def_optional_field<&vorlix_comm::fw_minor>(link, "fw_minor", "The firmware's minor version, as text.");
+    vorlix_python::def_optional_field<&vorlix_comm::fw_major>(link, "fw_major",
+                                                              "The firmware's major version, as text.");
+    vorlix_python::def_optional_field<&vorlix_comm::fw_minor>(link, "fw_minor",
+                                                              "The firmware's minor version, as text.");
     link.def_property_readonly("bootloader_state", &vorlix_python::bootloader_state,
                                "Whether the box is in its boot loader; None when it did not say.");
 

@@ -30,8 +30,7 @@ box_simulator::~box_simulator() { stop(); }
 void box_simulator::stop() {
     if (thread_.joinable()) {
         char wake = 1;
-        while (::write(wake_write_, &wake, 1) < 0 && errno == EINTR) {
-        }
+        while (::write(wake_write_, &wake, 1) < 0 && errno == EINTR) {}
         thread_.join();
     }
     pty_.close();

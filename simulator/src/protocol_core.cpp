@@ -101,13 +101,12 @@ response protocol_core::handle(std::string command) {
 std::optional<std::vector<std::string>> protocol_core::execute(std::string_view word, std::string_view arguments) {
     if (word == "id") return identification();
     bool accepted = false;
-    if (word == "sx") {
+    if (word == "sx")
         accepted = apply_switch(arguments);
-    } else if (word == "sgs") {
+    else if (word == "sgs")
         accepted = apply_grid_short(arguments);
-    } else {
+    else
         return std::nullopt;
-    }
     if (accepted) return std::vector<std::string>{};
     return std::vector<std::string>{line("ERR bad argument")};
 }

@@ -87,8 +87,7 @@ run_result run_program(const std::string& path, const std::vector<std::string>& 
         }
     }
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     result.elapsed = clock::now() - start;
     result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;

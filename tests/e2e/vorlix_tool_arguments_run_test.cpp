@@ -33,9 +33,10 @@ INSTANTIATE_TEST_SUITE_P(args, tool_argument_run,
                                            argument_case{"list_with_a_value", {"--list=1"}, 2, ""},
                                            argument_case{"list_with_a_port", {"-l", "-p", "/dev/null"}, 2, ""},
                                            argument_case{"port_value_is_an_option",
-                                                         {"-p", "--", "f", "1", "2", "3", "4", "5", "6", "7", "8",
-                                                          "9", "10", "11", "12"},
-                                                         2, ""}),
+                                                         {"-p", "--", "f", "1", "2", "3", "4", "5", "6", "7", "8", "9",
+                                                          "10", "11", "12"},
+                                                         2,
+                                                         ""}),
                          [](const auto& info) { return std::string(info.param.what); });
 
 TEST(tool_argument_run, port_given_with_equals_sign_sets_the_box) {

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <thread>
-#include <unistd.h>
 
 #include "subprocess.hpp"
 #include "vorlix_sim/box_simulator.hpp"
@@ -96,18 +96,29 @@ INSTANTIATE_TEST_SUITE_P(
                   0,
                   {"HV1", "NV1", "GND", "HTR1", "HTR2", "HV2", "NV1", "GND", "HTR1", "NC", "NC", "HV1"},
                   ""},
-        setup_run{"pins_missing", "[pins]\n3 = \"GND\"\n", 0,
-                  {"NC", "NC", "GND", "NC", "NC", "NC", "NC", "NC", "NC", "NC", "NC", "NC"}, ""},
+        setup_run{"pins_missing",
+                  "[pins]\n3 = \"GND\"\n",
+                  0,
+                  {"NC", "NC", "GND", "NC", "NC", "NC", "NC", "NC", "NC", "NC", "NC", "NC"},
+                  ""},
         setup_run{"no_pins_at_all", "[pins]\n", 0, nc, ""},
-        setup_run{"unknown_name", "[pins]\n1 = \"GND\"\n2 = \"HTR1\"\n", 2, {},
+        setup_run{"unknown_name",
+                  "[pins]\n1 = \"GND\"\n2 = \"HTR1\"\n",
+                  2,
+                  {},
                   ":3:5: unknown source name \"HTR1\" for pin 2; it must be in "
                   "{HV1,HV2,NEGV,HEATER1,HEATER2,GND,NULL}\n"},
-        setup_run{"bad_pin_number", "[pins]\n13 = \"GND\"\n", 2, {},
-                  ":2:1: \"13\" is no pin number; the pins are 1 to 12\n"},
+        setup_run{
+            "bad_pin_number", "[pins]\n13 = \"GND\"\n", 2, {}, ":2:1: \"13\" is no pin number; the pins are 1 to 12\n"},
         setup_run{"syntax_error", "[pins]\n1 = \"GND\"\n2 = GND\n", 2, {}, ":3:5: "},
-        setup_run{"empty", "", 2, {},
-                  ": no table [pins]: a setup names the source of its pins there, such as 1 = \"GND\"\n"},
-        setup_run{"not_text", std::string("\x7f" "ELF\x02\x01\x01\x00\x00", 9), 2, {},
+        setup_run{
+            "empty", "", 2, {}, ": no table [pins]: a setup names the source of its pins there, such as 1 = \"GND\"\n"},
+        setup_run{"not_text",
+                  std::string("\x7f"
+                              "ELF\x02\x01\x01\x00\x00",
+                              9),
+                  2,
+                  {},
                   ":1:8: not a text file (a zero byte)\n"},
         setup_run{"missing", std::nullopt, 2, {}, ": could not read the setup file: No such file or directory\n"}),
     [](const auto& info) { return std::string(info.param.what); });

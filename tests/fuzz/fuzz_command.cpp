@@ -96,8 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const expected_command want = predict(reply, kind, debug);
     check(got.how == want.how, "command outcome", mismatch(got.how, want.how));
-    check(got.message == want.message, "error text",
-          "got '" + got.message + "', expected '" + want.message + "'");
+    check(got.message == want.message, "error text", "got '" + got.message + "', expected '" + want.message + "'");
     check(stream.read_pos - identification.size() == want.consumed,
           "command read beyond the line that decided its outcome");
     check(every_line_starts_with(console.str(), kind.echo_prefix), "echo line without its prefix");

@@ -96,13 +96,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const outcome got = observe([&] { return link.connect("fuzz"); });
     // Only a machine stalled for the whole window can end this way.
-    if (got.how == ending::response_timeout && got.took >= vorlix::vorlix_comm::identification_window)
-        return 0;
+    if (got.how == ending::response_timeout && got.took >= vorlix::vorlix_comm::identification_window) return 0;
 
     const expected_connect want = predict(stream.bytes);
     check(got.how == want.how, "connect outcome", mismatch(got.how, want.how));
-    check(got.message == want.message, "error text",
-          "got '" + got.message + "', expected '" + want.message + "'");
+    check(got.message == want.message, "error text", "got '" + got.message + "', expected '" + want.message + "'");
     check(stream.read_pos == want.consumed, "connect read beyond the line that decided its outcome");
     check(console.str() == want.console, "console transcript");
     if (got.how == ending::returned_true) {

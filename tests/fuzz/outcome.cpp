@@ -11,14 +11,22 @@ namespace vorlix::fuzz {
 
 std::string_view name(ending how) {
     switch (how) {
-        case ending::returned_true: return "returned true";
-        case ending::returned_false: return "returned false";
-        case ending::serial_error: return "serial_error";
-        case ending::io_error: return "io_error";
-        case ending::decode_error: return "decode_error";
-        case ending::encode_error: return "encode_error";
-        case ending::index_error: return "index_error";
-        case ending::response_timeout: return "response time-out";
+        case ending::returned_true:
+            return "returned true";
+        case ending::returned_false:
+            return "returned false";
+        case ending::serial_error:
+            return "serial_error";
+        case ending::io_error:
+            return "io_error";
+        case ending::decode_error:
+            return "decode_error";
+        case ending::encode_error:
+            return "encode_error";
+        case ending::index_error:
+            return "index_error";
+        case ending::response_timeout:
+            return "response time-out";
     }
     return "?";
 }

@@ -10,12 +10,20 @@
 
 namespace vorlix::fuzz {
 
-enum class ending { returned_true, returned_false, serial_error, io_error, decode_error, encode_error,
-                    index_error, response_timeout };
+enum class ending {
+    returned_true,
+    returned_false,
+    serial_error,
+    io_error,
+    decode_error,
+    encode_error,
+    index_error,
+    response_timeout
+};
 
 struct outcome {
     ending how;
-    std::string message;             // the exception's text
+    std::string message;  // the exception's text
     std::chrono::nanoseconds took{};
 };
 

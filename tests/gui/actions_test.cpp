@@ -309,9 +309,9 @@ TEST_F(actions_test, the_keys_are_bound_on_the_whole_window) {
         std::string command_purpose;
     };
     for (const auto& [sequence, purpose] : std::vector<key_case>{{"<Key-Escape>", "bt_all_off_pressed"},
-                                                                  {"<Key-F5>", "apply_vorlix_settings"},
-                                                                  {"<Control-Key-q>", "close"},
-                                                                  {"<Control-Key-Q>", "close"}}) {
+                                                                 {"<Key-F5>", "apply_vorlix_settings"},
+                                                                 {"<Control-Key-q>", "close"},
+                                                                 {"<Control-Key-Q>", "close"}}) {
         SCOPED_TRACE(sequence);
         EXPECT_NE(eval({"bind", ".", sequence}).find("::vorlix_" + purpose + "_"), std::string::npos);
     }

@@ -16,8 +16,7 @@ namespace {
 class german_window_test : public window_test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(std::filesystem::exists(std::string(VORLIX_GUI_BUILD_DIR) +
-                                            "/locale/de/LC_MESSAGES/vorlix_app.mo"))
+        ASSERT_TRUE(std::filesystem::exists(std::string(VORLIX_GUI_BUILD_DIR) + "/locale/de/LC_MESSAGES/vorlix_app.mo"))
             << "the German catalogue is not built";
         ::setenv("LANGUAGE", "de", 1);
         ::setenv("LC_ALL", "de_DE.UTF-8", 1);
@@ -47,7 +46,9 @@ TEST_F(german_window_test, translates_the_window_texts_and_keeps_names_and_versi
         {".frame_top", 0, 12, "12"},
         {".frame_mid", 0, 0, "Vorlix-COM-Port:"},
         {".frame_mid", 0, 2, "Verbindung testen"},
-        {".frame_bottom", 0, 0, "Pins zur\xc3\xbc" "cksetzen"},
+        {".frame_bottom", 0, 0,
+         "Pins zur\xc3\xbc"
+         "cksetzen"},
         {".frame_bottom", 0, 1, "Relais neu setzen"},
         {".frame_bottom", 0, 2, "Ausgang freigeben"},
         {".frame_bottom", 0, 3, "Gitterkurzschluss ein"},
@@ -69,7 +70,9 @@ TEST_F(german_window_test, translates_the_message_boxes) {
 
 TEST_F(german_window_test, translates_the_status_line_and_the_new_controls) {
     start();
-    EXPECT_EQ(status_text(), "Box 512, Firmware 1.7: Einstellungen um 12:34:56 \xc3\xbc" "bernommen");
+    EXPECT_EQ(status_text(),
+              "Box 512, Firmware 1.7: Einstellungen um 12:34:56 \xc3\xbc"
+              "bernommen");
     EXPECT_EQ(outputs_text(), "Ausg\xc3\xa4nge aus");
     EXPECT_EQ(all_off_button().cget("-text"), "Alles aus (Esc)");
 

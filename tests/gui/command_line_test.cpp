@@ -44,8 +44,14 @@ TEST(command_line, options_print_and_end_before_any_window) {
         {{"--version"}, 0, "vorlix_gui 1.0.0\n", ""},
         {{"-v", "-h"}, 0, "vorlix_gui 1.0.0\n", ""},
         {{"--bogus"}, 2, "", "vorlix_gui: unknown argument: --bogus\nRun with --help for more information.\n"},
-        {{"--bogus", "--help"}, 2, "", "vorlix_gui: unknown argument: --bogus\nRun with --help for more information.\n"},
-        {{"/dev/ttyACM0"}, 2, "", "vorlix_gui: unknown argument: /dev/ttyACM0\nRun with --help for more information.\n"},
+        {{"--bogus", "--help"},
+         2,
+         "",
+         "vorlix_gui: unknown argument: --bogus\nRun with --help for more information.\n"},
+        {{"/dev/ttyACM0"},
+         2,
+         "",
+         "vorlix_gui: unknown argument: /dev/ttyACM0\nRun with --help for more information.\n"},
         {{"--help=1"}, 2, "", "vorlix_gui: unknown argument: --help=1\nRun with --help for more information.\n"},
         {{""}, 2, "", "vorlix_gui: unknown argument: \nRun with --help for more information.\n"},
     };
@@ -64,7 +70,8 @@ TEST(command_line, options_print_and_end_before_any_window) {
 
 TEST(command_line, help_names_the_keys) {
     const std::string help = handle({"--help"}).out;
-    for (const char* key : {"Escape", "F5", "Ctrl+Q", "Ctrl+O", "Ctrl+S"}) EXPECT_NE(help.find(key), std::string::npos) << key;
+    for (const char* key : {"Escape", "F5", "Ctrl+Q", "Ctrl+O", "Ctrl+S"})
+        EXPECT_NE(help.find(key), std::string::npos) << key;
 }
 
 }  // namespace

@@ -16,8 +16,9 @@ class tk_file_dialogs_test : public ::testing::Test {
 protected:
     void SetUp() override {
         for (const char* command : {"tk_getOpenFile", "tk_getSaveFile"})
-            interp.eval({"proc", command, "args", "lappend ::asked [list [lindex [info level 0] 0] {*}$args]\n"
-                                                  "return $::answer"});
+            interp.eval({"proc", command, "args",
+                         "lappend ::asked [list [lindex [info level 0] 0] {*}$args]\n"
+                         "return $::answer"});
         answer("");
     }
     void answer(const std::string& path) { interp.eval({"set", "::answer", path}); }
@@ -45,9 +46,11 @@ protected:
 
 // Texts that Tcl would read as commands, variables or list syntax if they
 // were pasted into a script.
-const tk::file_dialog_request tricky{
-    "Open [exit 3] $env(HOME)", {{"Tube {setups", {".toml"}}, {"All files", {"*"}}}, "/tmp/a b/[x]", "$y.toml",
-    ".toml"};
+const tk::file_dialog_request tricky{"Open [exit 3] $env(HOME)",
+                                     {{"Tube {setups", {".toml"}}, {"All files", {"*"}}},
+                                     "/tmp/a b/[x]",
+                                     "$y.toml",
+                                     ".toml"};
 
 TEST_F(tk_file_dialogs_test, every_text_reaches_the_dialog_as_one_word) {
     answer("/tmp/a b/[x]/6SN7.toml");
@@ -55,14 +58,15 @@ TEST_F(tk_file_dialogs_test, every_text_reaches_the_dialog_as_one_word) {
     answer("/tmp/$y.toml");
     EXPECT_EQ(dialogs.choose_file_to_save(tricky), "/tmp/$y.toml");
 
-    const std::string types = tk::tcl_obj::list(std::vector<tk::tcl_obj>{
-                                                    tk::tcl_obj::list(std::vector<tk::tcl_obj>{
-                                                        "Tube {setups", tk::tcl_obj::list(std::vector<std::string>{".toml"})}),
-                                                    tk::tcl_obj::list(std::vector<tk::tcl_obj>{
-                                                        "All files", tk::tcl_obj::list(std::vector<std::string>{"*"})})})
-                                  .str();
-    const std::vector<std::string> common{"-parent", ".", "-title", "Open [exit 3] $env(HOME)", "-filetypes", types,
-                                          "-initialdir", "/tmp/a b/[x]"};
+    const std::string types =
+        tk::tcl_obj::list(
+            std::vector<tk::tcl_obj>{tk::tcl_obj::list(std::vector<tk::tcl_obj>{
+                                         "Tube {setups", tk::tcl_obj::list(std::vector<std::string>{".toml"})}),
+                                     tk::tcl_obj::list(std::vector<tk::tcl_obj>{
+                                         "All files", tk::tcl_obj::list(std::vector<std::string>{"*"})})})
+            .str();
+    const std::vector<std::string> common{"-parent",    ".",   "-title",      "Open [exit 3] $env(HOME)",
+                                          "-filetypes", types, "-initialdir", "/tmp/a b/[x]"};
     std::vector<std::string> open{"tk_getOpenFile"};
     open.insert(open.end(), common.begin(), common.end());
     std::vector<std::string> save{"tk_getSaveFile"};

@@ -183,8 +183,7 @@ TEST_F(layout_test, keyboard_focus_follows_the_creation_order) {
 }
 
 TEST_F(layout_test, widgets_are_made_in_the_order_of_the_window) {
-    std::vector<std::string> expected{app->self.path(), ".frame_top", ".frame_mid", ".frame_bottom",
-                                      ".frame_status"};
+    std::vector<std::string> expected{app->self.path(), ".frame_top", ".frame_mid", ".frame_bottom", ".frame_status"};
     tk::tcl_obj top_level = interp.eval({"winfo", "children", "."});
     EXPECT_EQ(top_level.str(), tk::tcl_obj::list(expected).str());
 

@@ -256,8 +256,7 @@ TEST_F(window_setup_test, ctrl_o_and_ctrl_s_work_from_any_focus) {
         int state;  // X modifier bits: 1 Shift, 4 Control
         std::string dialog;
     };
-    const std::vector<key_case> keys = {
-        {"o", 4, "open"}, {"O", 5, "open"}, {"s", 4, "save"}, {"S", 5, "save"}};
+    const std::vector<key_case> keys = {{"o", 4, "open"}, {"O", 5, "open"}, {"s", 4, "save"}, {"S", 5, "save"}};
     for (const std::string& focus : {combo().path(), radio(3, 2).path(), std::string(".frame_status.all_off")}) {
         for (const auto& key : keys) {
             SCOPED_TRACE(focus + " " + key.keysym);

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -64,8 +64,8 @@ TEST_F(startup_test, a_box_that_cannot_be_reached_at_start_shows_its_box_and_the
     ports = {attached_box};
     box->fail_open = "Device or resource busy";
     start();
-    EXPECT_EQ(boxes->shown, (std::vector<shown_box>{
-                                {"error", "Error", "No Vorlix detected or connection to Vorlix error."}}));
+    EXPECT_EQ(boxes->shown,
+              (std::vector<shown_box>{{"error", "Error", "No Vorlix detected or connection to Vorlix error."}}));
     EXPECT_TRUE(interp.root_exists());
 }
 
@@ -74,8 +74,7 @@ TEST_F(startup_test, an_error_of_the_first_apply_is_dropped) {
     box->fail_write_at = 20;
     ASSERT_NO_THROW(start());
     EXPECT_EQ(switch_commands().size(), 5u);
-    EXPECT_EQ(boxes->shown,
-              (std::vector<shown_box>{{"error", "Error", "Sending the settings to Vorlix failed."}}));
+    EXPECT_EQ(boxes->shown, (std::vector<shown_box>{{"error", "Error", "Sending the settings to Vorlix failed."}}));
     EXPECT_EQ(errors.str(), "");
     EXPECT_TRUE(interp.root_exists());
 }
@@ -103,8 +102,8 @@ TEST_F(startup_test, console_reports_the_environment_in_order) {
     std::vector<std::string> rest(lines.begin() + 11, lines.end());
     EXPECT_TRUE(std::regex_match(rest[0], std::regex(R"(DPI value: [0-9]+\.[0-9]+)"))) << rest[0];
     const std::vector<std::string> expected = {
-        "Screen size in pixels: (" + eval({"winfo", "screenwidth", "."}) + ", " +
-            eval({"winfo", "screenheight", "."}) + ")",
+        "Screen size in pixels: (" + eval({"winfo", "screenwidth", "."}) + ", " + eval({"winfo", "screenheight", "."}) +
+            ")",
         "Program is running live",
         "bundle dir is " + location.bundle_dir,
         "sys.argv[0] is vorlix_gui_window_tests",

@@ -71,7 +71,11 @@ TEST_F(status_test, each_event_leaves_its_text_on_the_line) {
          "Box 512, firmware 1.7: settings applied at 12:34:56", "", "OUTPUTS ENABLED"},
         {"apply with outputs disabled", [this] { invoke(output_enable()); },
          "Box 512, firmware 1.7: settings applied at 12:34:56", "", "Outputs off"},
-        {"port busy", [this] { box->fail_open = "Device or resource busy"; invoke(refresh_button()); },
+        {"port busy",
+         [this] {
+             box->fail_open = "Device or resource busy";
+             invoke(refresh_button());
+         },
          "Nothing sent to /dev/ttyUSB7: Device or resource busy", amber, "OUTPUTS ENABLED"},
         {"box gives no identification",
          [this] {
@@ -79,7 +83,11 @@ TEST_F(status_test, each_event_leaves_its_text_on_the_line) {
              invoke(refresh_button());
          },
          "Nothing sent to /dev/ttyUSB7: Errorneous vorlix response", amber, "OUTPUTS ENABLED"},
-        {"no port given", [this] { app->vorlix_comport.set("  "); invoke(refresh_button()); },
+        {"no port given",
+         [this] {
+             app->vorlix_comport.set("  ");
+             invoke(refresh_button());
+         },
          "Nothing sent: no port given", amber, "OUTPUTS ENABLED"},
         // Connect takes writes 0 to 2, each command three more: write 15 is
         // the first byte of pin 3's command.
@@ -151,15 +159,20 @@ TEST_F(status_test, message_boxes_carry_the_port_and_the_reason) {
         shown_box expected;
     };
     const std::vector<detail_case> cases = {
-        {"port busy", [this] { box->fail_open = "Device or resource busy"; }, false,
+        {"port busy",
+         [this] { box->fail_open = "Device or resource busy"; },
+         false,
          {"error", "Error", "No Vorlix detected or connection to Vorlix error.",
           "Port: /dev/ttyUSB7\nReason: Device or resource busy"}},
-        {"silent box on test", [this] { box->responder = [](std::string_view) { return std::string(); }; },
+        {"silent box on test",
+         [this] { box->responder = [](std::string_view) { return std::string(); }; },
          true,
          {"error", "Error", "No Vorlix detected or connection to Vorlix error.",
           "Port: /dev/ttyUSB7\nReason: Errorneous vorlix response"}},
         // Connect takes writes 0 to 2, reset 3 to 5: write 6 begins "sx! od".
-        {"write time-out in mid-apply", [this] { box->fail_write_at = 6; }, false,
+        {"write time-out in mid-apply",
+         [this] { box->fail_write_at = 6; },
+         false,
          {"error", "Error", "Sending the settings to Vorlix failed.",
           "Port: /dev/ttyUSB7\nFailed command: sx! od\nReason: Write timeout"}},
         {"box silent on a pin",
@@ -172,7 +185,9 @@ TEST_F(status_test, message_boxes_carry_the_port_and_the_reason) {
          {"error", "Error", "Sending the settings to Vorlix failed.",
           "Port: /dev/ttyUSB7\nFailed command: sx! 5 NC\n"
           "Reason: I/O error: the box sent an empty reply line or nothing within the read time-out"}},
-        {"test of a box that reports everything", [] {}, true,
+        {"test of a box that reports everything",
+         [] {},
+         true,
          {"info", "", "Vorlix test ok.", "Port: /dev/ttyUSB7\nSerial number: 512\nFirmware: 1.7\nBoot loader: no"}},
         {"test of a box in its boot loader",
          [this] {

@@ -52,8 +52,8 @@ TEST_F(toolkit_test, a_control_stores_its_value_before_its_command_and_code_call
     tk::command record(interp, tk::unique_command_name("record"), [&] { seen.push_back(selected.get()); });
     auto button = tk::widget::create(interp, "radiobutton", ".r",
                                      {{"-variable", selected.name()}, {"-value", 3}, {"-command", record.name()}});
-    auto check = tk::widget::create(interp, "checkbutton", ".c",
-                                    {{"-variable", selected.name()}, {"-command", record.name()}});
+    auto check =
+        tk::widget::create(interp, "checkbutton", ".c", {{"-variable", selected.name()}, {"-command", record.name()}});
 
     button.call({"invoke"});
     check.call({"invoke"});
@@ -78,7 +78,8 @@ TEST_F(toolkit_test, an_exception_of_a_command_comes_back_as_itself_and_is_a_tcl
 }
 
 TEST_F(toolkit_test, errors_in_event_handlers_are_reported_with_their_action_and_kind_and_the_loop_goes_on) {
-    tk::command failing(interp, tk::unique_command_name("failing"), [] { throw port_trouble("gone"); }, "send_it");
+    tk::command failing(
+        interp, tk::unique_command_name("failing"), [] { throw port_trouble("gone"); }, "send_it");
     tk::command unnamed(interp, "::unnamed_action", [] { throw std::logic_error("no"); });
     int later = 0;
     tk::command after_it(interp, tk::unique_command_name("after_it"), [&] { ++later; });

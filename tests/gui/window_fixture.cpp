@@ -94,8 +94,7 @@ void window_test::clear_records() {
 }
 
 tk::widget window_test::cell(const std::string& frame, int row, int column) {
-    tk::tcl_obj slaves =
-        interp.eval({"grid", "slaves", frame, "-row", row, "-column", column});
+    tk::tcl_obj slaves = interp.eval({"grid", "slaves", frame, "-row", row, "-column", column});
     int count = 0;
     Tcl_Obj** elements = nullptr;
     Tcl_ListObjGetElements(nullptr, slaves.get(), &count, &elements);

@@ -12,11 +12,11 @@
 
 #include "app/vorlix_main_app.hpp"
 #include "fake_port.hpp"
-#include "vorlix/serial_port.hpp"
 #include "recording_message_boxes.hpp"
 #include "scripted_file_dialogs.hpp"
 #include "tk/interpreter.hpp"
 #include "tk/widget.hpp"
+#include "vorlix/serial_port.hpp"
 
 namespace vorlix_gui::testing {
 

@@ -38,15 +38,17 @@ TEST_P(ParseOsRelease, ReadsTheThreeFields) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ParseOsRelease,
-    ::testing::Values(
-        parse_case{"debian", debian_file, {"debian", "12", "bookworm"}},
-        parse_case{"quoted", "ID=\"ubuntu\"\nVERSION_ID='22.04'\nVERSION_CODENAME=\"jammy\"\n", {"ubuntu", "22.04", "jammy"}},
-        parse_case{"escapes", "ID=\"a\\\"b\\\\c\\$d\"\nVERSION_ID=\"1\\n\"\n", {"a\"b\\c$d", "1\\n", ""}},
-        parse_case{"comments_blanks_crlf", "# ID=wrong\r\n\r\n  ID=fedora \r\nVERSION_ID=39\r\nnonsense\r\n",
-                   {"fedora", "39", ""}},
-        parse_case{"no_newline_at_end", "ID=arch", {"arch", "", ""}},
-        parse_case{"empty", "", {"linux", "", ""}},
-        parse_case{"no_id", "VERSION_ID=1.0\n", {"linux", "1.0", ""}}),
+    ::testing::Values(parse_case{"debian", debian_file, {"debian", "12", "bookworm"}},
+                      parse_case{"quoted",
+                                 "ID=\"ubuntu\"\nVERSION_ID='22.04'\nVERSION_CODENAME=\"jammy\"\n",
+                                 {"ubuntu", "22.04", "jammy"}},
+                      parse_case{"escapes", "ID=\"a\\\"b\\\\c\\$d\"\nVERSION_ID=\"1\\n\"\n", {"a\"b\\c$d", "1\\n", ""}},
+                      parse_case{"comments_blanks_crlf",
+                                 "# ID=wrong\r\n\r\n  ID=fedora \r\nVERSION_ID=39\r\nnonsense\r\n",
+                                 {"fedora", "39", ""}},
+                      parse_case{"no_newline_at_end", "ID=arch", {"arch", "", ""}},
+                      parse_case{"empty", "", {"linux", "", ""}},
+                      parse_case{"no_id", "VERSION_ID=1.0\n", {"linux", "1.0", ""}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LinuxDistribution, TripleFromAReadableFile) {

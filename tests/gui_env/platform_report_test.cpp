@@ -49,9 +49,8 @@ TEST(PlatformReport, PlatformTextLeavesOutEmptyPartsAndBlanks) {
 TEST(PlatformReport, HostReportKeepsTheLayout) {
     const auto text = platform_report_text();
     const auto lines = split_at_line_feeds(text);
-    const std::vector<std::string> labels{"Python version", "dist",    "linux_distribution",
-                                          "system",         "machine", "platform",
-                                          "uname",          "version", "mac_ver"};
+    const std::vector<std::string> labels{
+        "Python version", "dist", "linux_distribution", "system", "machine", "platform", "uname", "version", "mac_ver"};
     ASSERT_EQ(lines.size(), labels.size() + 1) << text;
     for (std::size_t i = 0; i < labels.size(); ++i) {
         const std::string indent = i == 0 ? "" : "        ";
@@ -65,9 +64,7 @@ TEST(PlatformReport, HostReportKeepsTheLayout) {
 }
 
 #if defined(__linux__)
-TEST(PlatformIdentifier, IsLinuxHere) {
-    EXPECT_EQ(platform_identifier(), "linux");
-}
+TEST(PlatformIdentifier, IsLinuxHere) { EXPECT_EQ(platform_identifier(), "linux"); }
 #endif
 
 }  // namespace

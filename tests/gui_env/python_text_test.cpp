@@ -20,21 +20,18 @@ void PrintTo(const quoting_case& c, std::ostream* out) { *out << c.name; }
 
 class QuotedText : public ::testing::TestWithParam<quoting_case> {};
 
-TEST_P(QuotedText, QuotesAndEscapesLikeTheHostConsole) {
-    EXPECT_EQ(quoted_text(GetParam().text), GetParam().expected);
-}
+TEST_P(QuotedText, QuotesAndEscapesLikeTheHostConsole) { EXPECT_EQ(quoted_text(GetParam().text), GetParam().expected); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, QuotedText,
-    ::testing::Values(quoting_case{"empty", "", "''"}, quoting_case{"plain", "x86_64", "'x86_64'"},
-                      quoting_case{"single_quote", "it's", "\"it's\""},
-                      quoting_case{"double_quotes", "say \"hi\"", "'say \"hi\"'"},
-                      quoting_case{"both_quotes", "it's \"both\"", "'it\\'s \"both\"'"},
-                      quoting_case{"backslash", "C:\\bin", "'C:\\\\bin'"},
-                      quoting_case{"line_controls", "a\tb\nc\rd", "'a\\tb\\nc\\rd'"},
-                      quoting_case{"other_controls", "\x01\x7f", "'\\x01\\x7f'"},
-                      quoting_case{"utf8", "Grüße", "'Grüße'"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, QuotedText,
+                         ::testing::Values(quoting_case{"empty", "", "''"}, quoting_case{"plain", "x86_64", "'x86_64'"},
+                                           quoting_case{"single_quote", "it's", "\"it's\""},
+                                           quoting_case{"double_quotes", "say \"hi\"", "'say \"hi\"'"},
+                                           quoting_case{"both_quotes", "it's \"both\"", "'it\\'s \"both\"'"},
+                                           quoting_case{"backslash", "C:\\bin", "'C:\\\\bin'"},
+                                           quoting_case{"line_controls", "a\tb\nc\rd", "'a\\tb\\nc\\rd'"},
+                                           quoting_case{"other_controls", "\x01\x7f", "'\\x01\\x7f'"},
+                                           quoting_case{"utf8", "Grüße", "'Grüße'"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PythonText, TuplesAndLists) {
     EXPECT_EQ(text_tuple({"debian", "12", "bookworm"}), "('debian', '12', 'bookworm')");

@@ -3,13 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
-#include <unistd.h>
 
 #include "fake_port.hpp"
 #include "program.hpp"
@@ -142,8 +142,7 @@ TEST_F(tool_setup_test, no_enable_sends_everything_but_the_final_output_enable) 
     auto expected = std::vector<std::string>{"id!", "sx! reset", "sgs! on"};
     for (const auto& c : pin_commands(twelve({"HV1"}, "GND"))) expected.push_back(c);
     EXPECT_EQ(box->commands(), expected);
-    EXPECT_NE(out.str().find("rx==> !end sx!\nOutput enable not sent (--no-enable)\n"), std::string::npos)
-        << out.str();
+    EXPECT_NE(out.str().find("rx==> !end sx!\nOutput enable not sent (--no-enable)\n"), std::string::npos) << out.str();
 }
 
 TEST_F(tool_setup_test, off_stands_alone) {
@@ -214,21 +213,15 @@ const std::string locked = held_elsewhere;
 
 INSTANTIATE_TEST_SUITE_P(
     errors, port_error_hint,
-    ::testing::Values(hint_case{"permission_denied", EACCES, denied},
-                      hint_case{"not_permitted", EPERM, not_permitted},
-                      hint_case{"busy", EBUSY, held_elsewhere},
-                      hint_case{"locked", EWOULDBLOCK, locked},
-                      hint_case{"missing", ENOENT, no_port},
-                      hint_case{"no_device", ENODEV, no_port},
-                      hint_case{"no_device_or_address", ENXIO, no_port},
-                      hint_case{"other_error", EIO, ""},
+    ::testing::Values(hint_case{"permission_denied", EACCES, denied}, hint_case{"not_permitted", EPERM, not_permitted},
+                      hint_case{"busy", EBUSY, held_elsewhere}, hint_case{"locked", EWOULDBLOCK, locked},
+                      hint_case{"missing", ENOENT, no_port}, hint_case{"no_device", ENODEV, no_port},
+                      hint_case{"no_device_or_address", ENXIO, no_port}, hint_case{"other_error", EIO, ""},
                       hint_case{"no_code", 0, ""}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(tool_setup_test, errors_other_than_the_ports_get_no_hint) {
-    box->responder = [](std::string_view command) {
-        return command == "id!" ? healthy_reply(command) : std::string();
-    };
+    box->responder = [](std::string_view command) { return command == "id!" ? healthy_reply(command) : std::string(); };
     EXPECT_EQ(run({"-p", "/dev/ttyACM0", "--off"}), 1);
     EXPECT_EQ(err.str(), "vorlix: I/O error: the box sent an empty reply line or nothing within the read time-out\n");
 }

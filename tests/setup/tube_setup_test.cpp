@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "vorlix/tube_setup.hpp"
 
@@ -19,8 +19,7 @@ protected:
 
     setup_file_test() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() /
-              ("vorlix-setup-" + std::to_string(::getpid()) + "-" + info->name());
+        dir = fs::temp_directory_path() / ("vorlix-setup-" + std::to_string(::getpid()) + "-" + info->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
@@ -116,8 +115,10 @@ INSTANTIATE_TEST_SUITE_P(
         bad_file{"comment_only", "# nothing\n",
                  ": no table [pins]: a setup names the source of its pins there, such as 1 = \"GND\""},
         bad_file{"non_ascii_key", "\xc3\xa4 = 1\n", ":1:1: " + outside_quotes},
-        bad_file{"non_ascii_after_a_value", "[pins] # \xc3\xa4\n1 = \"G\xc3\xa4\" \xef\xb6\xbf\n", ":2:10: " + outside_quotes},
-        bad_file{"zero_byte", std::string("[pins]\n1 = \"GND\"\x00\x01\x02", 19), ":2:10: not a text file (a zero byte)"}),
+        bad_file{"non_ascii_after_a_value", "[pins] # \xc3\xa4\n1 = \"G\xc3\xa4\" \xef\xb6\xbf\n",
+                 ":2:10: " + outside_quotes},
+        bad_file{"zero_byte", std::string("[pins]\n1 = \"GND\"\x00\x01\x02", 19),
+                 ":2:10: not a text file (a zero byte)"}),
     [](const auto& info) { return std::string(info.param.what); });
 
 // The parser's wording is its own; the position is what a user needs.
@@ -152,9 +153,11 @@ TEST_F(setup_file_test, files_that_cannot_be_read_say_why) {
     for (const auto& r : std::vector<row>{
              {dir / "missing.toml", ": could not read the setup file: No such file or directory",
               std::make_error_code(std::errc::no_such_file_or_directory)},
-             {dir / "folder.toml", ": is a directory, not a setup file", std::make_error_code(std::errc::is_a_directory)},
+             {dir / "folder.toml", ": is a directory, not a setup file",
+              std::make_error_code(std::errc::is_a_directory)},
              {write("huge.toml", "#" + std::string(70000, 'x') + "\n[pins]\n"),
-              ": too large for a setup file (more than 65536 bytes)", {}},
+              ": too large for a setup file (more than 65536 bytes)",
+              {}},
          }) {
         try {
             load_setup(r.path);
@@ -211,8 +214,14 @@ TEST_F(setup_file_test, saving_into_a_missing_directory_names_the_file) {
 TEST(shipped_setups, the_6sn7_example_matches_the_readme) {
     auto setup = load_setup(VORLIX_SETUPS_DIR "/6SN7.toml");
     EXPECT_EQ(setup.tube, "6SN7");
-    EXPECT_EQ(setup.pins, pins_of({{1, "NEGV"}, {2, "HV1"}, {3, "GND"}, {4, "NEGV"}, {5, "HV2"}, {6, "GND"},
-                                   {7, "HEATER1"}, {8, "HEATER2"}}));
+    EXPECT_EQ(setup.pins, pins_of({{1, "NEGV"},
+                                   {2, "HV1"},
+                                   {3, "GND"},
+                                   {4, "NEGV"},
+                                   {5, "HV2"},
+                                   {6, "GND"},
+                                   {7, "HEATER1"},
+                                   {8, "HEATER2"}}));
 }
 
 }  // namespace

@@ -36,9 +36,9 @@ struct fake_box {
     // return); its result is appended to the input.
     std::function<std::string(std::string_view command)> responder;
 
-    std::optional<std::string> fail_open;   // open throws serial_error with this text
-    std::error_code fail_open_code;          // ... and this error code
-    int fail_write_at = -1;                  // 0-based write call that throws
+    std::optional<std::string> fail_open;  // open throws serial_error with this text
+    std::error_code fail_open_code;        // ... and this error code
+    int fail_write_at = -1;                // 0-based write call that throws
     bool fail_flush = false;
     bool fail_close = false;
 

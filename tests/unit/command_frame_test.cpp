@@ -25,12 +25,11 @@ TEST_P(command_frame, is_two_lead_in_writes_then_the_text_then_a_flush) {
     EXPECT_EQ(box->events.back(), "flush");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    wire, command_frame,
-    ::testing::Values(frame_case{"setx", "reset", "01 01 73 78 21 20 72 65 73 65 74 0D"},
-                      frame_case{"setx", "12 HTR1", "01 01 73 78 21 20 31 32 20 48 54 52 31 0D"},
-                      frame_case{"setgs", "on", "01 01 73 67 73 21 20 6F 6E 0D"},
-                      frame_case{"setx", "", "01 01 73 78 21 20 0D"}));
+INSTANTIATE_TEST_SUITE_P(wire, command_frame,
+                         ::testing::Values(frame_case{"setx", "reset", "01 01 73 78 21 20 72 65 73 65 74 0D"},
+                                           frame_case{"setx", "12 HTR1", "01 01 73 78 21 20 31 32 20 48 54 52 31 0D"},
+                                           frame_case{"setgs", "on", "01 01 73 67 73 21 20 6F 6E 0D"},
+                                           frame_case{"setx", "", "01 01 73 78 21 20 0D"}));
 
 TEST_F(link_test, connect_flushes_then_sends_the_identification_frame) {
     box->responder = healthy_reply;

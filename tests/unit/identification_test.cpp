@@ -29,18 +29,18 @@ TEST_P(identification, records_the_reported_fields) {
 // boot-loader value, line ends, lines that carry no tag.
 INSTANTIATE_TEST_SUITE_P(
     replies, identification,
-    ::testing::Values(
-        identification_case{"full", "!SN: 512\r\n!FW: 1.7\r\n!BL: true\r\n!end id!\r\n", "512", "1", "7", true},
-        identification_case{"bl_yes", "!BL: yes\n!end id!\n", {}, {}, {}, false},
-        identification_case{"bl_upper_false", "!BL: FALSE\n!end id!\n", {}, {}, {}, false},
-        identification_case{"bl_capitalised_true", "!BL: True\n!end id!\n", {}, {}, {}, true},
-        identification_case{"three_part_fw", "!FW: 2.10.3\n!end id!\n", {}, "2", "10", {}},
-        identification_case{"double_space_gives_empty_sn", "!SN:  512\n!end id!\n", "", {}, {}, {}},
-        identification_case{"last_sn_wins", "!SN: 1\n!SN: 2\n!end id!\n", "2", {}, {}, {}},
-        identification_case{"extra_fields_ignored", "!SN: 7 extra words\n!end id!\n", "7", {}, {}, {}},
-        identification_case{"marker_only", "!end id!\n", {}, {}, {}, {}},
-        identification_case{"trailing_blanks_after_marker", "noise\n!end id!  \t\r\n", {}, {}, {}, {}},
-        identification_case{"tag_must_be_first_field", " !SN: 9\nsn: 9\n!end id!\n", {}, {}, {}, {}}),
+    ::testing::Values(identification_case{"full", "!SN: 512\r\n!FW: 1.7\r\n!BL: true\r\n!end id!\r\n", "512", "1", "7",
+                                          true},
+                      identification_case{"bl_yes", "!BL: yes\n!end id!\n", {}, {}, {}, false},
+                      identification_case{"bl_upper_false", "!BL: FALSE\n!end id!\n", {}, {}, {}, false},
+                      identification_case{"bl_capitalised_true", "!BL: True\n!end id!\n", {}, {}, {}, true},
+                      identification_case{"three_part_fw", "!FW: 2.10.3\n!end id!\n", {}, "2", "10", {}},
+                      identification_case{"double_space_gives_empty_sn", "!SN:  512\n!end id!\n", "", {}, {}, {}},
+                      identification_case{"last_sn_wins", "!SN: 1\n!SN: 2\n!end id!\n", "2", {}, {}, {}},
+                      identification_case{"extra_fields_ignored", "!SN: 7 extra words\n!end id!\n", "7", {}, {}, {}},
+                      identification_case{"marker_only", "!end id!\n", {}, {}, {}, {}},
+                      identification_case{"trailing_blanks_after_marker", "noise\n!end id!  \t\r\n", {}, {}, {}, {}},
+                      identification_case{"tag_must_be_first_field", " !SN: 9\nsn: 9\n!end id!\n", {}, {}, {}, {}}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(link_test, every_identification_line_is_printed_and_later_lines_stay_unread) {

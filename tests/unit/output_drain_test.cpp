@@ -65,11 +65,11 @@ TEST_P(drains, returns_once_the_queue_is_empty_and_discards_nothing) {
     EXPECT_TRUE(queue.discarded.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(queues, drains,
-                         ::testing::Values(drained_case{"empty_at_once", {0}, 1},
-                                           drained_case{"empties_while_waiting", {12, 5, 1, 0}, 4},
-                                           drained_case{"interrupted_calls_are_asked_again", {-EINTR, 3, -EINTR, 0}, 4}),
-                         [](const auto& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(
+    queues, drains,
+    ::testing::Values(drained_case{"empty_at_once", {0}, 1}, drained_case{"empties_while_waiting", {12, 5, 1, 0}, 4},
+                      drained_case{"interrupted_calls_are_asked_again", {-EINTR, 3, -EINTR, 0}, 4}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 TEST(drain_output, an_interrupted_call_does_not_wait) {
     scripted_queue queue({-EINTR, -EINTR, 0});
@@ -98,7 +98,8 @@ TEST_P(stuck, queue_is_discarded_at_the_write_time_out_and_nothing_waits_on) {
 }
 
 INSTANTIATE_TEST_SUITE_P(queues, stuck,
-                         ::testing::Values(stuck_case{"bytes_never_leave", 64}, stuck_case{"every_call_interrupted", -EINTR}),
+                         ::testing::Values(stuck_case{"bytes_never_leave", 64},
+                                           stuck_case{"every_call_interrupted", -EINTR}),
                          [](const auto& info) { return std::string(info.param.what); });
 
 TEST(drain_output, waits_briefly_at_first_and_never_long) {

@@ -49,14 +49,12 @@ TEST_P(cut_reply_line, its_rest_never_ends_the_reply) {
 // arrives alone or after its carriage return just past the cap.
 INSTANTIATE_TEST_SUITE_P(
     replies, cut_reply_line,
-    ::testing::Values(cut_case{"marker_right_after_the_cap", std::string(cap, 'x') + "!end sx!\r\n", outcome::io_error},
-                      cut_case{"marker_after_two_cuts", std::string(2 * cap, 'x') + "!end sx!\r\n",
-                               outcome::io_error},
-                      cut_case{"marker_on_the_next_line", std::string(cap, 'x') + "!end sx!\r\n!end sx!\r\n",
-                               outcome::ends},
-                      cut_case{"line_end_just_past_the_cap", std::string(cap, 'x') + "\r\n!end sx!\r\n", outcome::ends},
-                      cut_case{"line_feed_alone_past_the_cap", std::string(cap - 1, 'x') + "\r\n!end sx!\r\n",
-                               outcome::ends}),
+    ::testing::Values(
+        cut_case{"marker_right_after_the_cap", std::string(cap, 'x') + "!end sx!\r\n", outcome::io_error},
+        cut_case{"marker_after_two_cuts", std::string(2 * cap, 'x') + "!end sx!\r\n", outcome::io_error},
+        cut_case{"marker_on_the_next_line", std::string(cap, 'x') + "!end sx!\r\n!end sx!\r\n", outcome::ends},
+        cut_case{"line_end_just_past_the_cap", std::string(cap, 'x') + "\r\n!end sx!\r\n", outcome::ends},
+        cut_case{"line_feed_alone_past_the_cap", std::string(cap - 1, 'x') + "\r\n!end sx!\r\n", outcome::ends}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(bounded_link_test, a_marker_inside_an_overlong_identification_line_is_no_marker) {
@@ -107,9 +105,9 @@ TEST_P(reply_bound, names_the_command_and_the_bound) {
 
 INSTANTIATE_TEST_SUITE_P(
     commands, reply_bound,
-    ::testing::Values(bound_case{"setx", false, "3 HV1",
-                                 "the reply to \"sx! 3 HV1\" did not end with \"!end sx!\" within 10 s"},
-                      bound_case{"setgs", true, "on", "the reply to \"sgs! on\" did not end with \"!end sgs!\" within 10 s"}),
+    ::testing::Values(
+        bound_case{"setx", false, "3 HV1", "the reply to \"sx! 3 HV1\" did not end with \"!end sx!\" within 10 s"},
+        bound_case{"setgs", true, "on", "the reply to \"sgs! on\" did not end with \"!end sgs!\" within 10 s"}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(link_test, identification_sent_is_set_once_the_identification_is_out) {

@@ -117,7 +117,8 @@ TEST_P(refused, is_a_usage_error_that_opens_and_lists_nothing) {
 INSTANTIATE_TEST_SUITE_P(
     args, refused,
     ::testing::Values(
-        usage_case{"port_value_is_the_end_of_options", with_pins({"-p", "--"}), "argument -p/--port: expected one argument"},
+        usage_case{"port_value_is_the_end_of_options", with_pins({"-p", "--"}),
+                   "argument -p/--port: expected one argument"},
         usage_case{"port_value_is_an_option", with_pins({"-p", "-x"}), "argument -p/--port: expected one argument"},
         usage_case{"port_value_is_version", {"-p", "-v"}, "argument -p/--port: expected one argument"},
         usage_case{"long_port_at_the_end", {"--port"}, "argument -p/--port: expected one argument"},
@@ -126,8 +127,10 @@ INSTANTIATE_TEST_SUITE_P(
         usage_case{"list_with_port_and_pins", with_pins({"-l", "-p", "/dev/ttyACM0"}),
                    "argument -l/--list: not allowed with other arguments"},
         usage_case{"list_with_a_stray_word", {"-l", "junk"}, "argument -l/--list: not allowed with other arguments"},
-        usage_case{"list_before_a_serial", {"-l", "-s", "B-17"}, "argument -l/--list: not allowed with other arguments"},
-        usage_case{"list_with_end_of_options", {"--list", "--"}, "argument -l/--list: not allowed with other arguments"},
+        usage_case{
+            "list_before_a_serial", {"-l", "-s", "B-17"}, "argument -l/--list: not allowed with other arguments"},
+        usage_case{
+            "list_with_end_of_options", {"--list", "--"}, "argument -l/--list: not allowed with other arguments"},
         usage_case{"list_with_a_value", {"--list=1"}, "argument -l/--list: takes no value: --list=1"},
         usage_case{"short_list_with_a_value", {"-l=yes"}, "argument -l/--list: takes no value: -l=yes"}),
     [](const auto& info) { return std::string(info.param.what); });

@@ -38,7 +38,8 @@ TEST(box_ports, an_entry_is_the_device_then_sn_and_the_serial_without_blank) {
 }
 
 TEST(box_ports, list_entries_are_those_of_the_boxes_in_enumerator_order) {
-    EXPECT_EQ(box_list_entries(mixed_ports), (std::vector<std::string>{"/dev/ttyACM3 SN:B-17", "/dev/ttyACM1 SN:A-02"}));
+    EXPECT_EQ(box_list_entries(mixed_ports),
+              (std::vector<std::string>{"/dev/ttyACM3 SN:B-17", "/dev/ttyACM1 SN:A-02"}));
     auto with_unnamed = mixed_ports;
     with_unnamed.push_back(box_port("/dev/ttyACM9", std::nullopt));
     EXPECT_THROW(box_list_entries(with_unnamed), missing_serial_number);
@@ -71,8 +72,7 @@ protected:
         args.insert(args.begin(), "vorlix");
         std::vector<const char*> argv;
         for (const auto& a : args) argv.push_back(a.c_str());
-        return run_vorlix(static_cast<int>(argv.size()), argv.data(), fake_opener(box), out, err,
-                          fake_enumerator());
+        return run_vorlix(static_cast<int>(argv.size()), argv.data(), fake_opener(box), out, err, fake_enumerator());
     }
 };
 
@@ -92,27 +92,26 @@ TEST_P(list_option, prints_the_entries_of_the_boxes_and_opens_nothing) {
 }
 
 // The other arguments are not required; given, they are a usage error.
-INSTANTIATE_TEST_SUITE_P(args, list_option, ::testing::Values(list_case{"short", {"-l"}}, list_case{"long", {"--list"}}),
-    [](const auto& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(args, list_option,
+                         ::testing::Values(list_case{"short", {"-l"}}, list_case{"long", {"--list"}}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(find_box_test, list_without_boxes_prints_nothing_and_succeeds) {
     ports.resize(1);
     EXPECT_EQ(run({"-l"}), std::nullopt);
     EXPECT_EQ(out.str(), "");
-    EXPECT_EQ(vorlix(2, std::array<const char*, 2>{"vorlix", "-l"}.data(), fake_opener(box), out, err,
-                     fake_enumerator()),
-              0);
+    EXPECT_EQ(
+        vorlix(2, std::array<const char*, 2>{"vorlix", "-l"}.data(), fake_opener(box), out, err, fake_enumerator()), 0);
 }
 
 TEST_F(find_box_test, list_shows_a_box_without_serial_number_with_a_note) {
     ports.insert(ports.begin() + 2, box_port("/dev/ttyACM9", std::nullopt));
     EXPECT_EQ(run({"-l"}), std::nullopt);
     EXPECT_EQ(out.str(), "/dev/ttyACM3 SN:B-17\n/dev/ttyACM9 (no serial number)\n/dev/ttyACM1 SN:A-02\n");
-    EXPECT_EQ(err.str(),
-              "note: the box at /dev/ttyACM9 reports no serial number; use it with --port /dev/ttyACM9\n");
-    EXPECT_EQ(vorlix(2, std::array<const char*, 2>{"vorlix", "--list"}.data(), fake_opener(box), out, err,
-                     fake_enumerator()),
-              0);
+    EXPECT_EQ(err.str(), "note: the box at /dev/ttyACM9 reports no serial number; use it with --port /dev/ttyACM9\n");
+    EXPECT_EQ(
+        vorlix(2, std::array<const char*, 2>{"vorlix", "--list"}.data(), fake_opener(box), out, err, fake_enumerator()),
+        0);
 }
 
 // The udev rule names a box /dev/vorlix-<serial number as udev writes it>;
@@ -169,7 +168,9 @@ INSTANTIATE_TEST_SUITE_P(
         unresolved_case{"no_box", {}, "B-17", "no attached box has the serial number B-17"},
         unresolved_case{"only_on_another_product", mixed_ports, "B-99", "no attached box has the serial number B-99"},
         unresolved_case{"case_differs", mixed_ports, "b-17", "no attached box has the serial number b-17"},
-        unresolved_case{"box_without_serial_number", {box_port("/dev/ttyACM0", std::nullopt)}, "",
+        unresolved_case{"box_without_serial_number",
+                        {box_port("/dev/ttyACM0", std::nullopt)},
+                        "",
                         "no attached box has the serial number "},
         unresolved_case{"udev_name_of_one_serial_number_of_another",
                         {box_port("/dev/ttyACM0", "AB 12/3"), box_port("/dev/ttyACM4", "AB_12_3")},
@@ -177,7 +178,8 @@ INSTANTIATE_TEST_SUITE_P(
                         "2 attached boxes have the serial number AB_12_3: /dev/ttyACM0, /dev/ttyACM4; choose one "
                         "with --port"},
         unresolved_case{"udev_form_only_for_the_serial_number",
-                        {box_port("/dev/ttyACM0", "AB 12/3")}, "/dev/vorlix-AB_12_3",
+                        {box_port("/dev/ttyACM0", "AB 12/3")},
+                        "/dev/vorlix-AB_12_3",
                         "no attached box has the serial number /dev/vorlix-AB_12_3"},
         unresolved_case{"two_boxes",
                         {box_port("/dev/ttyACM0", "C-5"), box_port("/dev/ttyACM4", "C-5")},
@@ -206,8 +208,8 @@ INSTANTIATE_TEST_SUITE_P(args, port_choice_usage,
                                            usage_case{"neither", with_pins({})},
                                            usage_case{"serial_without_value", {"-s"}},
                                            usage_case{"serial_with_eleven_pins",
-                                                     {"-s", "B-17", "tube.cfg", "GND", "GND", "GND", "GND", "GND", "GND",
-                                                      "GND", "GND", "GND", "GND", "GND"}}),
+                                                      {"-s", "B-17", "tube.cfg", "GND", "GND", "GND", "GND", "GND",
+                                                       "GND", "GND", "GND", "GND", "GND", "GND"}}),
                          [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(find_box_test, a_port_is_used_without_asking_the_enumerator) {
@@ -229,8 +231,7 @@ TEST_F(find_box_test, an_enumerator_failure_reaches_the_caller) {
     auto args = with_pins({"vorlix", "-s", "B-17"});
     std::vector<const char*> argv;
     for (const auto& a : args) argv.push_back(a.c_str());
-    EXPECT_THROW(vorlix(static_cast<int>(argv.size()), argv.data(), fake_opener(box), out, err, failing),
-                 serial_error);
+    EXPECT_THROW(vorlix(static_cast<int>(argv.size()), argv.data(), fake_opener(box), out, err, failing), serial_error);
     EXPECT_TRUE(box->opened_names.empty());
 }
 
@@ -243,8 +244,8 @@ TEST_F(find_box_test, early_ends_carry_their_status_and_full_runs_none) {
 
 TEST_F(find_box_test, help_describes_both_options) {
     EXPECT_EQ(run({"-h"}), 0);
-    for (const char* text : {"-l,--list", "DEVICE SN:SERIAL", "-s,--serial SN", "instead of --port",
-                             "COM port for vorlix"})
+    for (const char* text :
+         {"-l,--list", "DEVICE SN:SERIAL", "-s,--serial SN", "instead of --port", "COM port for vorlix"})
         EXPECT_NE(out.str().find(text), std::string::npos) << text;
 }
 

@@ -33,13 +33,12 @@ protected:
 };
 
 TEST_F(tool_test, a_run_resets_shorts_the_grid_sets_twelve_pins_and_enables) {
-    EXPECT_EQ(run(pins({"HV1", "hv2", "NegV", "heater1", "HEATER2", "gnd", "Null", "hv1", "HV1", "HV1", "GND",
-                        "heater2"})),
-              0);
-    std::vector<std::string> expected{"id!",       "sx! reset",   "sgs! on",  "sx! 1 HV1",   "sx! 2 HV2",
-                                      "sx! 3 NV1", "sx! 4 HTR1",  "sx! 5 HTR2", "sx! 6 GND", "sx! 7 NC",
-                                      "sx! 8 HV1", "sx! 9 HV1",   "sx! 10 HV1", "sx! 11 GND", "sx! 12 HTR2",
-                                      "sx! oe"};
+    EXPECT_EQ(
+        run(pins({"HV1", "hv2", "NegV", "heater1", "HEATER2", "gnd", "Null", "hv1", "HV1", "HV1", "GND", "heater2"})),
+        0);
+    std::vector<std::string> expected{"id!",        "sx! reset",  "sgs! on",     "sx! 1 HV1", "sx! 2 HV2", "sx! 3 NV1",
+                                      "sx! 4 HTR1", "sx! 5 HTR2", "sx! 6 GND",   "sx! 7 NC",  "sx! 8 HV1", "sx! 9 HV1",
+                                      "sx! 10 HV1", "sx! 11 GND", "sx! 12 HTR2", "sx! oe"};
     EXPECT_EQ(box->commands(), expected);
     EXPECT_EQ(box->opened_names, std::vector<std::string>{"/dev/ttyACM0"});
 
@@ -82,12 +81,11 @@ std::vector<std::string> with(std::vector<std::pair<int, std::string>> changes) 
 // first and last pins; only the first of two bad pins.
 INSTANTIATE_TEST_SUITE_P(
     names, rejected_name,
-    ::testing::Values(rejected_case{"short_name", with({{1, "NV1"}}), "Unknow pin name assignment for pin1: NV1"},
-                      rejected_case{"lower_case_shown_upper", with({{12, "nc"}}),
-                                    "Unknow pin name assignment for pin12: NC"},
-                      rejected_case{"first_of_two", with({{4, "htr1"}, {9, "x"}}),
-                                    "Unknow pin name assignment for pin4: HTR1"},
-                      rejected_case{"empty", with({{5, ""}}), "Unknow pin name assignment for pin5: "}),
+    ::testing::Values(
+        rejected_case{"short_name", with({{1, "NV1"}}), "Unknow pin name assignment for pin1: NV1"},
+        rejected_case{"lower_case_shown_upper", with({{12, "nc"}}), "Unknow pin name assignment for pin12: NC"},
+        rejected_case{"first_of_two", with({{4, "htr1"}, {9, "x"}}), "Unknow pin name assignment for pin4: HTR1"},
+        rejected_case{"empty", with({{5, ""}}), "Unknow pin name assignment for pin5: "}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(tool_test, version_wins_over_missing_arguments) {
@@ -119,12 +117,12 @@ TEST_P(usage_error, exits_with_status_2_and_the_usage) {
 
 INSTANTIATE_TEST_SUITE_P(
     args, usage_error,
-    ::testing::Values(usage_case{"nothing", {}},
-                      usage_case{"no_port", {"f", "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l"}},
-                      usage_case{"eleven_pins", {"-p", "COM3", "f", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11"}},
-                      usage_case{"port_without_value", {"-p"}},
-                      usage_case{"left_over", {"-p", "C", "f", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10",
-                                               "11", "12", "13"}}),
+    ::testing::Values(
+        usage_case{"nothing", {}},
+        usage_case{"no_port", {"f", "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l"}},
+        usage_case{"eleven_pins", {"-p", "COM3", "f", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11"}},
+        usage_case{"port_without_value", {"-p"}},
+        usage_case{"left_over", {"-p", "C", "f", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13"}}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(tool_test, a_connect_failure_ends_the_run_before_any_command) {

@@ -47,8 +47,8 @@ INSTANTIATE_TEST_SUITE_P(
                       instance_case{"", std::nullopt, std::nullopt, std::nullopt}));
 
 TEST(usb_port_of_a_composite_device, takes_the_serial_number_from_the_parent) {
-    auto port = describe_usb_port("COM9", "USB\\VID_0483&PID_A2FD&MI_00\\6&2A3B4C5&0&0000",
-                                  "USB\\VID_0483&PID_A2FD\\0042");
+    auto port =
+        describe_usb_port("COM9", "USB\\VID_0483&PID_A2FD&MI_00\\6&2A3B4C5&0&0000", "USB\\VID_0483&PID_A2FD\\0042");
     EXPECT_EQ(port.vid, 0x0483);
     EXPECT_EQ(port.pid, 0xA2FD);
     EXPECT_EQ(port.serial_number, "0042");

@@ -64,8 +64,7 @@ serial_error windows_error(DWORD error, const char* what = nullptr, const std::s
 
 class asio_serial_port final : public serial_port {
 public:
-    asio_serial_port(const std::string& name, const port_settings& settings)
-        : port_(io_), settings_(settings) {
+    asio_serial_port(const std::string& name, const port_settings& settings) : port_(io_), settings_(settings) {
         // The system would take the name only up to the null byte.
         if (name.find('\0') != std::string::npos) throw serial_error("embedded null byte in port name");
         open(name);
@@ -121,8 +120,7 @@ public:
         if (!result) return take(line_length);
         // A full buffer without a line feed, or the time-out: the caller gets
         // what has arrived, as one line.
-        if (result == asio::error::not_found || result == asio::error::operation_aborted)
-            return take(buffer_.size());
+        if (result == asio::error::not_found || result == asio::error::operation_aborted) return take(buffer_.size());
         if (result == asio::error::eof) throw serial_error("device disconnected (end of file)");
         throw serial_error(result.message(), result);
     }
@@ -183,26 +181,41 @@ private:
 
 speed_t line_speed(unsigned baud_rate, const std::string& name) {
     switch (baud_rate) {
-    case 1200: return B1200;
-    case 2400: return B2400;
-    case 4800: return B4800;
-    case 9600: return B9600;
-    case 19200: return B19200;
-    case 38400: return B38400;
-    case 57600: return B57600;
-    case 115200: return B115200;
-    case 230400: return B230400;
-    default: throw serial_error("unsupported baud rate " + std::to_string(baud_rate) + " for " + name);
+        case 1200:
+            return B1200;
+        case 2400:
+            return B2400;
+        case 4800:
+            return B4800;
+        case 9600:
+            return B9600;
+        case 19200:
+            return B19200;
+        case 38400:
+            return B38400;
+        case 57600:
+            return B57600;
+        case 115200:
+            return B115200;
+        case 230400:
+            return B230400;
+        default:
+            throw serial_error("unsupported baud rate " + std::to_string(baud_rate) + " for " + name);
     }
 }
 
 tcflag_t character_size(unsigned data_bits, const std::string& name) {
     switch (data_bits) {
-    case 5: return CS5;
-    case 6: return CS6;
-    case 7: return CS7;
-    case 8: return CS8;
-    default: throw serial_error("unsupported data bits " + std::to_string(data_bits) + " for " + name);
+        case 5:
+            return CS5;
+        case 6:
+            return CS6;
+        case 7:
+            return CS7;
+        case 8:
+            return CS8;
+        default:
+            throw serial_error("unsupported data bits " + std::to_string(data_bits) + " for " + name);
     }
 }
 
@@ -210,8 +223,7 @@ tcflag_t character_size(unsigned data_bits, const std::string& name) {
 // receiver on, modem lines ignored, no flow control.
 void configure_raw(int fd, const port_settings& settings, const std::string& name) {
     termios tio{};
-    if (::tcgetattr(fd, &tio) != 0)
-        throw os_error(errno, "could not configure port ", name);
+    if (::tcgetattr(fd, &tio) != 0) throw os_error(errno, "could not configure port ", name);
     ::cfmakeraw(&tio);
     tio.c_cflag |= CREAD | CLOCAL;
     tio.c_cflag &= ~(CSTOPB | PARENB | CRTSCTS);
@@ -224,8 +236,7 @@ void configure_raw(int fd, const port_settings& settings, const std::string& nam
     const speed_t speed = line_speed(settings.baud_rate, name);
     ::cfsetispeed(&tio, speed);
     ::cfsetospeed(&tio, speed);
-    if (::tcsetattr(fd, TCSANOW, &tio) != 0)
-        throw os_error(errno, "could not configure port ", name);
+    if (::tcsetattr(fd, TCSANOW, &tio) != 0) throw os_error(errno, "could not configure port ", name);
 }
 
 void raise_dtr_and_rts(int fd, const std::string& name) {

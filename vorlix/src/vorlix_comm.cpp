@@ -71,8 +71,7 @@ bool vorlix_comm::connect(const std::string& port) {
         if (ser) {
             try {
                 ser->close();
-            } catch (const std::exception&) {
-            }
+            } catch (const std::exception&) {}
             ser.reset();
             if (connected.value_or(false)) connected = false;
         }
@@ -114,8 +113,7 @@ bool vorlix_comm::connect(const std::string& port) {
     try {
         ser->flush();
         ser->close();
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     connected = false;
     throw std::runtime_error("Errorneous vorlix response");
 }
@@ -161,8 +159,8 @@ bool vorlix_comm::send_command(const detail::command_kind& kind, const std::stri
     const auto give_up_at = now_() + reply_bound;
     while (true) {
         if (now_() >= give_up_at)
-            throw std::runtime_error("the reply to \"" + std::string(kind.prefix) + arg_string + "\" did not end with \"" +
-                                     std::string(kind.end_marker) + "\" within " +
+            throw std::runtime_error("the reply to \"" + std::string(kind.prefix) + arg_string +
+                                     "\" did not end with \"" + std::string(kind.end_marker) + "\" within " +
                                      std::to_string(reply_bound.count()) + " s");
         auto [line, silent, continued] = read_reply_line();
         if (debug) console_ << kind.echo_prefix << line << '\n';

@@ -8,11 +8,10 @@ void set_pins(vorlix_comm& link, const std::array<std::string, 12>& sources, boo
     out << "Short the leakage resistor on NEGV\n";
     link.setgs("on");
     for (std::size_t pin = 1; pin <= sources.size(); ++pin) link.setx(std::to_string(pin) + " " + sources[pin - 1]);
-    if (enable) {
+    if (enable)
         link.setx("oe");
-    } else {
+    else
         out << "Output enable not sent (--no-enable)\n";
-    }
 }
 
 void make_safe(vorlix_comm& link, std::ostream& out) {

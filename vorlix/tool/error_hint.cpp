@@ -36,8 +36,8 @@ std::optional<std::string> error_hint(const std::exception& error) {
                       std::errc::operation_would_block}))
         return held_elsewhere;
 #endif
-    if (any_of(code, {std::errc::no_such_file_or_directory, std::errc::no_such_device,
-                      std::errc::no_such_device_or_address}))
+    if (any_of(code,
+               {std::errc::no_such_file_or_directory, std::errc::no_such_device, std::errc::no_such_device_or_address}))
         return no_port;
     return std::nullopt;
 }

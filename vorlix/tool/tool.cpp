@@ -164,14 +164,14 @@ std::optional<int> run_vorlix(int argc, const char* const argv[], const port_ope
     try {
         auto scanned = scan_arguments(argc, argv);
         switch (scanned.next) {
-        case scanned_arguments::action::help:
-            throw CLI::CallForHelp();
-        case scanned_arguments::action::version:
-            throw CLI::CallForVersion(prog + " " + std::string(VERSION), 0);
-        case scanned_arguments::action::usage_error:
-            throw CLI::ArgumentMismatch(scanned.error);
-        case scanned_arguments::action::parse:
-            break;
+            case scanned_arguments::action::help:
+                throw CLI::CallForHelp();
+            case scanned_arguments::action::version:
+                throw CLI::CallForVersion(prog + " " + std::string(VERSION), 0);
+            case scanned_arguments::action::usage_error:
+                throw CLI::ArgumentMismatch(scanned.error);
+            case scanned_arguments::action::parse:
+                break;
         }
         std::reverse(scanned.args.begin(), scanned.args.end());  // the parser takes them last first
         app.parse(scanned.args);
@@ -218,11 +218,10 @@ std::optional<int> run_vorlix(int argc, const char* const argv[], const port_ope
     out << "Connecting to vorlix at  " << port << '\n';
     vorlix_comm link(open, out);
     link.connect(port);
-    if (options.off) {
+    if (options.off)
         make_safe(link, out);
-    } else {
+    else
         set_pins(link, sources, !options.no_enable, out);
-    }
     return std::nullopt;
 }
 

@@ -11,7 +11,14 @@ namespace {
 // White space beyond ASCII, as Unicode and Python's str.split see it.
 bool is_wide_space(std::uint32_t code_point) {
     switch (code_point) {
-        case 0x85: case 0xA0: case 0x1680: case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000:
+        case 0x85:
+        case 0xA0:
+        case 0x1680:
+        case 0x2028:
+        case 0x2029:
+        case 0x202F:
+        case 0x205F:
+        case 0x3000:
             return true;
         default:
             return code_point >= 0x2000 && code_point <= 0x200A;

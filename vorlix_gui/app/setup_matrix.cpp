@@ -16,8 +16,8 @@ pin_sources sources_of(const vorlix::tube_setup& setup) {
                              ? VORLIX_SOURCE_NAME.end()
                              : std::find(VORLIX_SOURCE_NAME.begin(), VORLIX_SOURCE_NAME.end(), box_name->second);
         if (row == VORLIX_SOURCE_NAME.end())
-            throw std::invalid_argument("pin " + std::to_string(pin + 1) + " has a source that the window lacks: " +
-                                        setup.pins[pin]);
+            throw std::invalid_argument("pin " + std::to_string(pin + 1) +
+                                        " has a source that the window lacks: " + setup.pins[pin]);
         sources[pin] = static_cast<int>(row - VORLIX_SOURCE_NAME.begin());
     }
     return sources;

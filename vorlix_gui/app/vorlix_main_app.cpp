@@ -152,9 +152,9 @@ void VorlixMainApp::print(const std::string& label, const std::string& value) {
 std::string VorlixMainApp::action_command(void (VorlixMainApp::*action)(), const char* purpose) {
     for (const auto& [bound_action, command] : commands_)
         if (bound_action == action) return command.name();
-    commands_.emplace_back(action, tk::command(
-                                       interp_, tk::unique_command_name(purpose), [this, action] { (this->*action)(); },
-                                       purpose));
+    commands_.emplace_back(
+        action, tk::command(
+                    interp_, tk::unique_command_name(purpose), [this, action] { (this->*action)(); }, purpose));
     return commands_.back().second.name();
 }
 

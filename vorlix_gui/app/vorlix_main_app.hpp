@@ -94,7 +94,7 @@ private:
     std::string plain_fg_;
     status_text status_;
     bool status_shows_boxes_ = true;  // nothing has been sent yet
-    std::string setup_file_;  // the setup last opened or saved
+    std::string setup_file_;          // the setup last opened or saved
     std::optional<std::string> setup_tube_;
     std::optional<std::string> setup_description_;
 };

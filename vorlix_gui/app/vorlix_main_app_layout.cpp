@@ -137,17 +137,15 @@ void VorlixMainApp::build_command_row() {
 
     const tk::options below = {
         {"-sticky", "w"}, {"-padx", spacing}, {"-pady", tk::tcl_obj::list(std::vector<tk::tcl_obj>{0, spacing})}};
-    tk::widget::create(
-        interp_, "button", frame_bottom.child_path("open_setup"),
-        {{"-text", _("Open setup...")},
-         {"-width", 15},
-         {"-command", action_command(&VorlixMainApp::bt_open_setup_pressed, "bt_open_setup_pressed")}})
+    tk::widget::create(interp_, "button", frame_bottom.child_path("open_setup"),
+                       {{"-text", _("Open setup...")},
+                        {"-width", 15},
+                        {"-command", action_command(&VorlixMainApp::bt_open_setup_pressed, "bt_open_setup_pressed")}})
         .grid(at(1, 0, below));
-    tk::widget::create(
-        interp_, "button", frame_bottom.child_path("save_setup"),
-        {{"-text", _("Save setup...")},
-         {"-width", 15},
-         {"-command", action_command(&VorlixMainApp::bt_save_setup_pressed, "bt_save_setup_pressed")}})
+    tk::widget::create(interp_, "button", frame_bottom.child_path("save_setup"),
+                       {{"-text", _("Save setup...")},
+                        {"-width", 15},
+                        {"-command", action_command(&VorlixMainApp::bt_save_setup_pressed, "bt_save_setup_pressed")}})
         .grid(at(1, 1, below));
     tk::widget::create(interp_, "label", frame_bottom.child_path("setup_shortcuts"),
                        {{"-text", _("Ctrl+O: Open    Ctrl+S: Save")}, {"-fg", "gray30"}})
@@ -214,8 +212,8 @@ void VorlixMainApp::show_outputs(outputs_state state) {
     const status_text marker = outputs_marker(state);
     vorlix_outputs.set(marker.text);
     const bool danger = marker.tone == status_tone::danger;
-    outputs_label_.configure({{"-bg", danger ? std::string("#b00000") : plain_bg_},
-                              {"-fg", danger ? std::string("white") : plain_fg_}});
+    outputs_label_.configure(
+        {{"-bg", danger ? std::string("#b00000") : plain_bg_}, {"-fg", danger ? std::string("white") : plain_fg_}});
 }
 
 }  // namespace vorlix_gui

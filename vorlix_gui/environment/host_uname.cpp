@@ -33,15 +33,12 @@ OSVERSIONINFOEXW windows_version() {
     using rtl_get_version = LONG(WINAPI*)(OSVERSIONINFOEXW*);
     const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
     const FARPROC found = ntdll != nullptr ? GetProcAddress(ntdll, "RtlGetVersion") : nullptr;
-    if (found == nullptr) {
-        throw std::runtime_error("Cannot query the system description (RtlGetVersion is missing)");
-    }
+    if (found == nullptr) throw std::runtime_error("Cannot query the system description (RtlGetVersion is missing)");
     const auto get_version = reinterpret_cast<rtl_get_version>(reinterpret_cast<void (*)()>(found));
     OSVERSIONINFOEXW version{};
     version.dwOSVersionInfoSize = sizeof(version);
-    if (get_version(&version) != 0) {
+    if (get_version(&version) != 0)
         throw std::runtime_error("Cannot query the system description (RtlGetVersion failed)");
-    }
     return version;
 }
 
@@ -49,20 +46,11 @@ OSVERSIONINFOEXW windows_version() {
 // versions keep the plain version number.
 std::string release_name(const OSVERSIONINFOEXW& version) {
     const auto number = std::to_string(version.dwMajorVersion) + "." + std::to_string(version.dwMinorVersion);
-    if (version.wProductType != VER_NT_WORKSTATION) {
-        return number;
-    }
-    if (number == "10.0") {
-        return version.dwBuildNumber >= 22000 ? "11" : "10";
-    }
-    for (const auto& [known, name] : {std::pair<std::string_view, std::string_view>{"6.3", "8.1"},
-                                      {"6.2", "8"},
-                                      {"6.1", "7"},
-                                      {"6.0", "Vista"}}) {
-        if (number == known) {
-            return std::string(name);
-        }
-    }
+    if (version.wProductType != VER_NT_WORKSTATION) return number;
+    if (number == "10.0") return version.dwBuildNumber >= 22000 ? "11" : "10";
+    for (const auto& [known, name] :
+         {std::pair<std::string_view, std::string_view>{"6.3", "8.1"}, {"6.2", "8"}, {"6.1", "7"}, {"6.0", "Vista"}})
+        if (number == known) return std::string(name);
     return number;
 }
 
@@ -89,9 +77,8 @@ std::string host_name() {
     DWORD size = 0;
     GetComputerNameExW(ComputerNameDnsHostname, nullptr, &size);
     std::wstring name(size, L'\0');
-    if (size == 0 || !GetComputerNameExW(ComputerNameDnsHostname, name.data(), &size)) {
+    if (size == 0 || !GetComputerNameExW(ComputerNameDnsHostname, name.data(), &size))
         throw std::runtime_error("Cannot query the system description (no computer name)");
-    }
     name.resize(size);
     return utf8_from_wide(name);
 }
@@ -109,9 +96,7 @@ uname_fields query_uname() {
 
 uname_fields query_uname() {
     utsname names{};
-    if (uname(&names) != 0) {
-        throw std::runtime_error("Cannot query the system description (uname failed)");
-    }
+    if (uname(&names) != 0) throw std::runtime_error("Cannot query the system description (uname failed)");
     return {names.sysname, names.nodename, names.release, names.version, names.machine};
 }
 
@@ -126,17 +111,11 @@ std::string uname_text(const uname_fields& fields) {
 std::string platform_text(const uname_fields& fields, const std::string& c_library) {
     std::string out;
     const auto append = [&out](const std::string& part) {
-        if (part.empty()) {
-            return;
-        }
-        if (!out.empty()) {
-            out += '-';
-        }
+        if (part.empty()) return;
+        if (!out.empty()) out += '-';
         out += part;
     };
-    for (const auto* part : {&fields.system, &fields.release, &fields.machine}) {
-        append(*part);
-    }
+    for (const auto* part : {&fields.system, &fields.release, &fields.machine}) append(*part);
     if (!c_library.empty()) {
         append("with");
         append(c_library);

@@ -34,9 +34,7 @@ std::string mac_release() {
 #if defined(__APPLE__)
     std::array<char, 64> version{};
     std::size_t size = version.size();
-    if (sysctlbyname("kern.osproductversion", version.data(), &size, nullptr, 0) == 0) {
-        return version.data();
-    }
+    if (sysctlbyname("kern.osproductversion", version.data(), &size, nullptr, 0) == 0) return version.data();
 #endif
     return {};
 }
@@ -55,9 +53,7 @@ std::string platform_identifier() {
 #endif
 }
 
-std::string linux_distribution() {
-    return linux_distribution_text(read_host_os_release());
-}
+std::string linux_distribution() { return linux_distribution_text(read_host_os_release()); }
 
 std::string linux_distribution(const std::filesystem::path& os_release_file) {
     return linux_distribution_text(read_os_release(os_release_file));
@@ -87,8 +83,6 @@ std::string platform_report_text(const platform_facts& facts) {
     return out;
 }
 
-std::string platform_report_text() {
-    return platform_report_text(host_platform_facts());
-}
+std::string platform_report_text() { return platform_report_text(host_platform_facts()); }
 
 }  // namespace vorlix_gui

@@ -19,9 +19,7 @@ void set_environment(const char* name, const fs::path& value) {
 #else
     const bool set = setenv(name, value.c_str(), 1) == 0;
 #endif
-    if (!set) {
-        throw std::runtime_error(std::string("Cannot set ") + name + " for the bundled Tcl/Tk library");
-    }
+    if (!set) throw std::runtime_error(std::string("Cannot set ") + name + " for the bundled Tcl/Tk library");
 }
 
 }  // namespace
@@ -29,9 +27,8 @@ void set_environment(const char* name, const fs::path& value) {
 std::optional<script_library> bundled_script_library(const fs::path& executable_dir) {
     const script_library library{executable_dir / "lib" / "tcl8.6", executable_dir / "lib" / "tk8.6"};
     std::error_code error;
-    if (fs::is_regular_file(library.tcl / "init.tcl", error) && fs::is_regular_file(library.tk / "tk.tcl", error)) {
+    if (fs::is_regular_file(library.tcl / "init.tcl", error) && fs::is_regular_file(library.tk / "tk.tcl", error))
         return library;
-    }
     return std::nullopt;
 }
 

@@ -20,9 +20,7 @@ constexpr const char* text_domain = "vorlix_app";
 }  // namespace
 
 void install_translation(const std::string& bundle_dir) {
-    if (setlocale(LC_ALL, "") == nullptr) {
-        setlocale(LC_ALL, "C");
-    }
+    if (setlocale(LC_ALL, "") == nullptr) setlocale(LC_ALL, "C");
     const auto catalogue_dir = path_from_utf8(bundle_dir) / "locale";
 #if defined(_WIN32)
     // The narrow form would be read in the ANSI code page.
@@ -30,16 +28,13 @@ void install_translation(const std::string& bundle_dir) {
 #else
     const bool bound = bindtextdomain(text_domain, catalogue_dir.string().c_str()) != nullptr;
 #endif
-    if (!bound || bind_textdomain_codeset(text_domain, "UTF-8") == nullptr || textdomain(text_domain) == nullptr) {
+    if (!bound || bind_textdomain_codeset(text_domain, "UTF-8") == nullptr || textdomain(text_domain) == nullptr)
         throw std::runtime_error("Cannot install the message catalogues of vorlix_app");
-    }
 }
 
 std::string _(const std::string& msgid) {
     // gettext("") would answer with the catalogue's header.
-    if (msgid.empty()) {
-        return msgid;
-    }
+    if (msgid.empty()) return msgid;
     return dgettext(text_domain, msgid.c_str());
 }
 

@@ -28,14 +28,10 @@ std::string utf8_text(const std::filesystem::path& path) {
 
 #if defined(_WIN32)
 std::string utf8_from_wide(std::wstring_view text) {
-    if (text.empty()) {
-        return {};
-    }
+    if (text.empty()) return {};
     const auto length = static_cast<int>(text.size());
     const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
-    if (size <= 0) {
-        throw std::runtime_error("Cannot convert a system text to UTF-8");
-    }
+    if (size <= 0) throw std::runtime_error("Cannot convert a system text to UTF-8");
     std::string out(static_cast<std::size_t>(size), '\0');
     WideCharToMultiByte(CP_UTF8, 0, text.data(), length, out.data(), size, nullptr, nullptr);
     return out;

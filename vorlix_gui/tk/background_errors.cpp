@@ -23,9 +23,9 @@ std::string describe_background_error(const interpreter& interp, Tcl_Obj* messag
 int report(ClientData data, Tcl_Interp*, int objc, Tcl_Obj* const objv[]) {
     auto* target = static_cast<report_target*>(data);
     try {
-        std::string text =
-            objc >= 2 ? describe_background_error(*target->interp, objv[1], objc >= 3 ? objv[2] : nullptr)
-                      : std::string("a window action: unknown error");
+        std::string text = objc >= 2
+                               ? describe_background_error(*target->interp, objv[1], objc >= 3 ? objv[2] : nullptr)
+                               : std::string("a window action: unknown error");
         *target->err << "Error in " << text << std::endl;
     } catch (...) {
         // The report itself must never raise: the window stays open.

@@ -3,8 +3,8 @@
 namespace tk {
 
 busy_window::busy_window(const widget& window) : window_(window) {
-    window_.interp().eval(
-        {tcl_obj("tk"), tcl_obj("busy"), tcl_obj("hold"), tcl_obj(window_.path()), tcl_obj("-cursor"), tcl_obj("watch")});
+    window_.interp().eval({tcl_obj("tk"), tcl_obj("busy"), tcl_obj("hold"), tcl_obj(window_.path()), tcl_obj("-cursor"),
+                           tcl_obj("watch")});
     draw_pending(window_.interp());
 }
 

@@ -73,8 +73,7 @@ void interpreter::main_loop() {
 }
 
 void interpreter::update() {
-    while (Tcl_DoOneEvent(TCL_ALL_EVENTS | TCL_DONT_WAIT)) {
-    }
+    while (Tcl_DoOneEvent(TCL_ALL_EVENTS | TCL_DONT_WAIT)) {}
 }
 
 bool interpreter::root_exists() const {
@@ -105,8 +104,8 @@ int interpreter::fail_with_current_exception(const std::string& action) noexcept
         kept_.push_back({++kept_id_, std::current_exception(), action});
         tcl_obj message(describe(kept_.back().exception));
         Tcl_SetObjResult(interp_, message.get());
-        tcl_obj code = tcl_obj::list(std::vector<tcl_obj>{tcl_obj(kept_exception_tag),
-                                                          tcl_obj(std::to_string(kept_id_))});
+        tcl_obj code =
+            tcl_obj::list(std::vector<tcl_obj>{tcl_obj(kept_exception_tag), tcl_obj(std::to_string(kept_id_))});
         Tcl_SetObjErrorCode(interp_, code.get());
     } catch (...) {
         Tcl_SetResult(interp_, const_cast<char*>("error while reporting an error"), TCL_STATIC);

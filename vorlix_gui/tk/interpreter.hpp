@@ -1,7 +1,7 @@
 #pragma once
 
-#include <exception>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <string>
 #include <vector>

@@ -16,8 +16,7 @@ namespace vorlix {
 // code() is the system's error where it gave one, else empty.
 class serial_error : public std::runtime_error {
 public:
-    explicit serial_error(const std::string& text, std::error_code code = {})
-        : std::runtime_error(text), code_(code) {}
+    explicit serial_error(const std::string& text, std::error_code code = {}) : std::runtime_error(text), code_(code) {}
 
     const std::error_code& code() const noexcept { return code_; }
 
@@ -57,8 +56,7 @@ public:
     virtual void close() = 0;
 };
 
-using port_opener =
-    std::function<std::unique_ptr<serial_port>(const std::string& name, const port_settings&)>;
+using port_opener = std::function<std::unique_ptr<serial_port>(const std::string& name, const port_settings&)>;
 
 // The real port on Asio; throws serial_error when the port is missing,
 // busy (held by another program) or cannot take the settings.

@@ -8,8 +8,8 @@
 #include <system_error>
 
 #include "ascii_stand_in.hpp"
-#include "vorlix/text.hpp"
 #include "vorlix/pin_names.hpp"
+#include "vorlix/text.hpp"
 
 namespace vorlix {
 
@@ -81,8 +81,9 @@ public:
         } catch (const toml::parse_error& error) {
             const auto& begin = error.source().begin;
             if (ascii_stand_in(text).replaced_at(begin.line, begin.column))
-                fail(error.source(), "a character outside ASCII outside quotes; keys, numbers and names are plain "
-                                     "ASCII, other text goes in quotes");
+                fail(error.source(),
+                     "a character outside ASCII outside quotes; keys, numbers and names are plain "
+                     "ASCII, other text goes in quotes");
             fail(error.source(), std::string(error.description()));
         }
         tube_setup setup;
@@ -128,11 +129,21 @@ std::string toml_string(std::string_view text) {
     std::string result = "\"";
     for (unsigned char c : text) {
         switch (c) {
-            case '"': result += "\\\""; break;
-            case '\\': result += "\\\\"; break;
-            case '\n': result += "\\n"; break;
-            case '\t': result += "\\t"; break;
-            case '\r': result += "\\r"; break;
+            case '"':
+                result += "\\\"";
+                break;
+            case '\\':
+                result += "\\\\";
+                break;
+            case '\n':
+                result += "\\n";
+                break;
+            case '\t':
+                result += "\\t";
+                break;
+            case '\r':
+                result += "\\r";
+                break;
             default:
                 if (c < 0x20 || c == 0x7F) {
                     char escaped[7];

@@ -46,8 +46,7 @@ struct tube_setup {
 // file could not be read or written, else empty.
 class setup_error : public std::runtime_error {
 public:
-    explicit setup_error(const std::string& text, std::error_code code = {})
-        : std::runtime_error(text), code_(code) {}
+    explicit setup_error(const std::string& text, std::error_code code = {}) : std::runtime_error(text), code_(code) {}
 
     const std::error_code& code() const noexcept { return code_; }
 

@@ -16,8 +16,7 @@ namespace vorlix {
 // names no box or several; errors of the link and of the enumerator pass to
 // the caller unchanged.
 int vorlix(int argc, const char* const argv[], const port_opener& open = open_serial_port,
-           std::ostream& out = std::cout, std::ostream& err = std::cerr,
-           const port_enumerator& enumerate = comports);
+           std::ostream& out = std::cout, std::ostream& err = std::cerr, const port_enumerator& enumerate = comports);
 
 // The same run, telling how it ended: the exit status when it stopped early
 // (help, version, usage error, rejected pin name, serial number not
