@@ -119,10 +119,15 @@ TEST_F(find_box_test, list_shows_a_box_without_serial_number_with_a_note) {
 TEST_F(find_box_test, list_shows_the_udev_name_where_it_is_not_the_serial_number) {
     ports = {box_port("/dev/ttyACM5", "AB 12/3"), box_port("/dev/ttyACM6", "0042"), box_port("/dev/ttyACM7", "x,y")};
     EXPECT_EQ(run({"--list"}), std::nullopt);
+#ifdef _WIN32
+    // No udev there: the list shows the serial numbers alone.
+    EXPECT_EQ(out.str(), "/dev/ttyACM5 SN:AB 12/3\n/dev/ttyACM6 SN:0042\n/dev/ttyACM7 SN:x,y\n");
+#else
     EXPECT_EQ(out.str(),
               "/dev/ttyACM5 SN:AB 12/3 (/dev/vorlix-AB_12_3)\n"
               "/dev/ttyACM6 SN:0042\n"
               "/dev/ttyACM7 SN:x,y (no /dev/vorlix- name)\n");
+#endif
     EXPECT_EQ(err.str(), "");
 }
 
