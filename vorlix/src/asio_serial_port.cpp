@@ -21,13 +21,7 @@
 
 #include "vorlix/output_drain.hpp"
 #else
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "vorlix/windows_api.hpp"
 
 #include "vorlix/comm_output_drain.hpp"
 #endif

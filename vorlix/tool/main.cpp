@@ -7,13 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "vorlix/windows_api.hpp"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 #elif defined(_WIN32)
-#include "environment/windows_api.hpp"
+#include "vorlix/windows_api.hpp"
 
 #include <string>
 #endif

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "environment/windows_api.hpp"
+#include "vorlix/windows_api.hpp"
 #endif
 
 namespace vorlix_gui {

@@ -1,7 +1,7 @@
 #include "environment/host_uname.hpp"
 
 #if defined(_WIN32)
-#include "environment/windows_api.hpp"
+#include "vorlix/windows_api.hpp"
 
 #include <string_view>
 #include <utility>

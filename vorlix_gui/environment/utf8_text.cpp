@@ -1,7 +1,7 @@
 #include "environment/utf8_text.hpp"
 
 #if defined(_WIN32)
-#include "environment/windows_api.hpp"
+#include "vorlix/windows_api.hpp"
 
 #include <stdexcept>
 #endif

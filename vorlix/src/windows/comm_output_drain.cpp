@@ -4,13 +4,7 @@
 #include <system_error>
 #include <thread>
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "vorlix/windows_api.hpp"
 
 #include "vorlix/serial_port.hpp"
 

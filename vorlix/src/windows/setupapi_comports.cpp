@@ -8,13 +8,7 @@
 #include <string>
 #include <vector>
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "vorlix/windows_api.hpp"
 // windows.h first: these two build on its types.
 #include <cfgmgr32.h>
 #include <setupapi.h>
