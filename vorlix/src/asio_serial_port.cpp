@@ -10,6 +10,7 @@
 #include <cstring>
 #include <optional>
 
+#include "vorlix/output_drain.hpp"
 #include "vorlix/serial_port.hpp"
 
 #ifndef _WIN32
@@ -18,12 +19,8 @@
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
-
-#include "vorlix/output_drain.hpp"
 #else
 #include "vorlix/windows_api.hpp"
-
-#include "vorlix/comm_output_drain.hpp"
 #endif
 
 namespace vorlix {
@@ -93,11 +90,7 @@ public:
 
     void flush() override {
         ensure_open();
-#ifndef _WIN32
-        drain_output(port_.native_handle(), settings_.write_timeout);
-#else
-        drain_comm_output(port_.native_handle(), settings_.write_timeout);
-#endif
+        drain_output(*system_output_queue(port_.native_handle()), settings_.write_timeout);
     }
 
     std::string read_until(std::size_t max_size) override {

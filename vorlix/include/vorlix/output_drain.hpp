@@ -1,33 +1,44 @@
 #pragma once
 
-// Waiting until a POSIX serial port has sent what was written to it. The
-// wait polls the output queue instead of blocking in tcdrain(), which a
-// stuck device can hold forever; nothing is left behind when it gives up.
+// Waiting until a serial port has sent what was written to it. The wait
+// polls the port's output queue instead of blocking in tcdrain() or
+// FlushFileBuffers(), which a stuck device can hold forever; nothing is
+// left behind when it gives up.
 
 #include <chrono>
+#include <cstddef>
+#include <memory>
+#include <system_error>
 
 namespace vorlix {
 
-// The operating system's calls behind the wait, so that a queue that never
-// empties can be played in a test.
+// The system's calls behind the wait, so that a queue that never empties
+// can be played in a test.
 class output_queue {
 public:
     virtual ~output_queue() = default;
-    // Stores the count of bytes written and not yet sent (TIOCOUTQ);
-    // returns 0, or the errno value of the failure.
-    virtual int queued(int fd, int& count) = 0;
-    // Throws away what is still queued (tcflush TCOFLUSH).
-    virtual void discard(int fd) = 0;
+    // The count of bytes written and not yet sent (TIOCOUTQ, or COMSTAT's
+    // cbOutQue); a failed query sets error instead.
+    virtual std::size_t queued(std::error_code& error) = 0;
+    // Throws away what is still queued (tcflush TCOFLUSH, or PurgeComm).
+    virtual void discard() = 0;
     virtual std::chrono::steady_clock::time_point now() = 0;
     virtual void pause(std::chrono::microseconds how_long) = 0;
 };
 
-output_queue& system_output_queue();
+#ifdef _WIN32
+using native_port = void*;  // the port's HANDLE
+#else
+using native_port = int;  // the port's file descriptor
+#endif
 
-// Returns once the output queue of fd is empty. When it has not emptied
-// within limit, discards it and throws serial_error "Write timeout"; an
-// interrupted call is tried again; any other failure throws serial_error
-// with the system's text.
-void drain_output(int fd, std::chrono::milliseconds limit, output_queue& os = system_output_queue());
+// The output queue of an open port.
+std::unique_ptr<output_queue> system_output_queue(native_port port);
+
+// Returns once the queue is empty. When it has not emptied within limit,
+// discards it and throws serial_error "Write timeout"; an interrupted query
+// is asked again; any other failure throws serial_error with the system's
+// text and code.
+void drain_output(output_queue& queue, std::chrono::milliseconds limit);
 
 }  // namespace vorlix
