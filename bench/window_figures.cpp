@@ -25,6 +25,10 @@ public:
     explicit counted_message_boxes(int& shown) : shown_(shown) {}
     void show_error(const std::string&, const std::string&, const std::string&) override { ++shown_; }
     void show_info(const std::string&, const std::string&) override { ++shown_; }
+    std::size_t ask(const tk::question& asked) override {
+        ++shown_;
+        return asked.default_answer;
+    }
 
 private:
     int& shown_;

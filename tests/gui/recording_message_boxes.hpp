@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cstddef>
+#include <deque>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,7 +16,7 @@ struct shown_box {
     shown_box(std::string kind_, std::string title_, std::string message_, std::string detail_ = {})
         : kind(std::move(kind_)), title(std::move(title_)), message(std::move(message_)), detail(std::move(detail_)) {}
 
-    std::string kind;  // "error" or "info"
+    std::string kind;  // "error", "info" or "question"
     std::string title;
     std::string message;
     std::string detail;
@@ -23,6 +27,8 @@ struct shown_box {
 };
 
 // Records each box instead of showing it, as if the user closed it at once.
+// A question takes the next of the answers (by its text); with none left,
+// unscripted_answer, else the box's default.
 class recording_message_boxes : public tk::message_boxes {
 public:
     void show_error(const std::string& title, const std::string& message, const std::string& detail) override {
@@ -31,8 +37,24 @@ public:
     void show_info(const std::string& message, const std::string& detail) override {
         shown.push_back({"info", "", message, detail});
     }
+    std::size_t ask(const tk::question& asked) override {
+        shown.push_back({"question", asked.title, asked.message, asked.detail});
+        questions.push_back(asked);
+        std::optional<std::string> answer = unscripted_answer;
+        if (!answers.empty()) {
+            answer = answers.front();
+            answers.pop_front();
+        }
+        if (!answer) return asked.default_answer;
+        for (std::size_t i = 0; i < asked.answers.size(); ++i)
+            if (asked.answers[i] == *answer) return i;
+        throw std::logic_error("no answer \"" + *answer + "\" to \"" + asked.message + "\"");
+    }
 
     std::vector<shown_box> shown;
+    std::vector<tk::question> questions;
+    std::deque<std::string> answers;
+    std::optional<std::string> unscripted_answer;
 };
 
 }  // namespace vorlix_gui::testing

@@ -215,4 +215,39 @@ TEST_F(toolkit_test, message_boxes_show_title_message_detail_and_icon) {
     EXPECT_TRUE(seen[1].detail == "(none)" || seen[1].detail.empty()) << seen[1].detail;
 }
 
+// The question's buttons are its answers; Return takes the default, and a
+// box closed without an answer gives the answer named for that.
+TEST_F(toolkit_test, a_question_returns_the_answer_pressed_and_its_default_on_return) {
+    struct answer_case {
+        std::string name;
+        std::vector<tk::tcl_obj> user;  // what the user does in the open box
+        std::size_t expected;
+    };
+    const std::vector<answer_case> cases = {
+        {"the second button", {".question.button1", "invoke"}, 1},
+        {"Return", {"event", "generate", ".question", "<Key-Return>"}, 2},
+        {"the box closed", {"destroy", ".question"}, 0},
+    };
+    std::string title;
+    std::string text;
+    const answer_case* current = nullptr;
+    tk::command answer(interp, tk::unique_command_name("answer"), [&] {
+        title = eval({"wm", "title", ".question"});
+        text = eval({".question.msg", "cget", "-text"});
+        eval({"focus", "-force", ".question"});
+        eval(current->user);
+    });
+    tk::tk_message_boxes boxes(interp);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        current = &c;
+        eval({"after", "200", answer.name()});
+        const std::size_t chosen =
+            boxes.ask({"Close", "Switch [off]?", "Port: {x}", {"Switch off", "Leave on", "Cancel"}, 2, 0});
+        EXPECT_EQ(chosen, c.expected);
+        EXPECT_EQ(title, "Close");
+        EXPECT_EQ(text, "Switch [off]?\n\nPort: {x}");
+    }
+}
+
 }  // namespace

@@ -92,6 +92,7 @@ void window_test::clear_records() {
     box->events.clear();
     box->opened_names.clear();
     boxes->shown.clear();
+    boxes->questions.clear();
     console.str("");
     errors.str("");
     links_made = 0;

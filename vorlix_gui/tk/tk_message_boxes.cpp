@@ -1,5 +1,6 @@
 #include "tk/tk_message_boxes.hpp"
 
+#include <string>
 #include <vector>
 
 namespace tk {
@@ -28,6 +29,19 @@ void tk_message_boxes::show_info(const std::string& message, const std::string& 
                                tcl_obj(message)};
     add_detail(words, detail);
     interp_.eval(words);
+}
+
+std::size_t tk_message_boxes::ask(const question& asked) {
+    std::string text = asked.message;
+    if (!asked.detail.empty()) text += "\n\n" + asked.detail;
+    std::vector<tcl_obj> words{tcl_obj("tk_dialog"), tcl_obj(".question"),
+                               tcl_obj(asked.title), tcl_obj(text),
+                               tcl_obj("questhead"), tcl_obj(static_cast<int>(asked.default_answer))};
+    for (const auto& answer : asked.answers) words.emplace_back(answer);
+    // -1: the box was closed without an answer.
+    const int chosen = std::stoi(interp_.eval(words).str());
+    if (chosen < 0 || static_cast<std::size_t>(chosen) >= asked.answers.size()) return asked.closed_answer;
+    return static_cast<std::size_t>(chosen);
 }
 
 }  // namespace tk
