@@ -71,7 +71,9 @@ protected:
     temp_dir files;
 };
 
-TEST_F(window_setup_test, an_opened_setup_is_sent_as_a_click_sends_it_and_leaves_the_switches) {
+// Whatever Output enable showed, and with roles or without, the setup goes
+// to the box with the outputs off.
+TEST_F(window_setup_test, an_opened_setup_is_sent_as_a_click_sends_it_with_the_outputs_off) {
     struct open_case {
         std::string name;
         std::string text;
@@ -99,12 +101,13 @@ TEST_F(window_setup_test, an_opened_setup_is_sent_as_a_click_sends_it_and_leaves
         invoke(open_button());
 
         EXPECT_EQ(matrix(), c.expected);
-        EXPECT_EQ(app->vorlix_output_enable.get(), c.output_enable ? 1 : 0) << "a load never changes Output enable";
+        EXPECT_EQ(app->vorlix_output_enable.get(), 0);
         EXPECT_EQ(app->vorlix_grid_short_enable.get(), c.grid_short ? 1 : 0);
         EXPECT_EQ(links_made, 1);
-        EXPECT_EQ(switch_commands(), apply_commands(c.expected, c.output_enable, c.grid_short));
+        EXPECT_EQ(switch_commands(), apply_commands(c.expected, false, c.grid_short));
         EXPECT_TRUE(boxes->shown.empty());
         EXPECT_EQ(status_text(), "Box 512, firmware 1.7: settings applied at 12:34:56");
+        EXPECT_EQ(outputs_text(), "Outputs off");
     }
     EXPECT_TRUE(dialogs->answers.empty());
 }

@@ -1,8 +1,7 @@
 // Tube setup files from the window: "Open setup..." loads a file into the
 // matrix and applies it as a click does; "Save setup..." writes the matrix.
-// Neither touches "Grid short enable", and a setup without roles leaves
-// "Output enable" as it is; one with roles is wired with the outputs off,
-// as a tube from the chooser is.
+// Neither touches "Grid short enable"; an opened setup, with roles or
+// without, is wired with the outputs off, as a tube from the chooser is.
 
 #include <filesystem>
 #include <string>
@@ -71,7 +70,6 @@ void VorlixMainApp::bt_open_setup_pressed() {
         return;
     }
     setup_file_ = *file;
-    // A setup with roles is wired as a chosen tube is.
     wire_tube(setup);
 }
 

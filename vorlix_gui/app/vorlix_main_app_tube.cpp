@@ -165,8 +165,9 @@ bool VorlixMainApp::wire_tube(const vorlix::tube_setup& tube) {
         }
     }
     for (std::size_t pin = 0; pin < sources.size(); ++pin) vorlix_rb_matrix[pin].set(sources[pin]);
-    // The user switches the outputs on once the heater supply is set.
-    if (tube.roles) vorlix_output_enable.set(0);
+    // Whatever the setup, the user switches the outputs on once the heater
+    // supply is set.
+    vorlix_output_enable.set(0);
     take_setup(tube);
     apply_vorlix_settings();
     if (loaded_tube_ && status_.tone == status_tone::plain) show_status(tube_wired(*loaded_tube_));
