@@ -72,6 +72,19 @@ status_text tube_wired(const vorlix::tube_setup& tube) {
     return {text};
 }
 
+std::optional<double> heater_volts_to_confirm(const vorlix::tube_setup& tube) { return tube.heater_volts; }
+
+tk::question heater_question(const vorlix::tube_setup& tube, double volts) {
+    tk::question asked;
+    asked.title = tube.tube.value_or(_("Heater supply"));
+    asked.message = with_values(_("Heater supply set to %s V?"), {number_text(volts)});
+    // The detail is where a type says more about its heater supply.
+    asked.answers = {_("Yes"), _("No")};
+    asked.default_answer = 1;
+    asked.closed_answer = 1;
+    return asked;
+}
+
 std::string no_tube_entry() { return _("no tube"); }
 
 std::string chooser_entry(const vorlix::tube_setup& tube) {

@@ -1,13 +1,15 @@
 #pragma once
 
 // The window's words about a loaded tube, translated: what a pin is for
-// under its number, the line the status shows once the tube is wired, and
-// the chooser's entries.
+// under its number, the line the status shows once the tube is wired, the
+// heater question and the chooser's entries.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "app/status_line.hpp"
+#include "tk/message_boxes.hpp"
 #include "vorlix/tube_library.hpp"
 #include "vorlix/vocabulary.hpp"
 
@@ -21,6 +23,12 @@ std::string unused_pin_label();
 
 // "EL34: set the heater supply to 6.3 V (1.5 A)", then the notes.
 status_text tube_wired(const vorlix::tube_setup& tube);
+
+// The heater voltage to confirm before the outputs go on; empty when the
+// tube does not give it.
+std::optional<double> heater_volts_to_confirm(const vorlix::tube_setup& tube);
+// "Heater supply set to 6.3 V?", answered Yes (0) or No (1, the default).
+tk::question heater_question(const vorlix::tube_setup& tube, double volts);
 
 // The chooser's first entry, which leaves tube mode.
 std::string no_tube_entry();

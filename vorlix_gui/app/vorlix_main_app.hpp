@@ -138,8 +138,8 @@ private:
     void filter_tube_entries();
     void focus_tube_chooser();
     void tube_chosen();
-    // Puts a setup's pins in the matrix and applies them, a tube's with the
-    // outputs off; false, with nothing sent, when its wiring breaks a rule.
+    // Puts a setup's pins in the matrix and applies them with the outputs
+    // off; false, with nothing sent, when its wiring breaks a rule.
     bool wire_tube(const vorlix::tube_setup& tube);
     void refuse(const std::vector<vorlix::wiring_violation>& violations, const std::string& tube);
     void pin_clicked();
@@ -184,6 +184,9 @@ private:
     // Long enough for an apply on a box that answers at once, short enough
     // to feel immediate.
     static constexpr std::chrono::milliseconds busy_delay{150};
+    // The heater question, for the loaded tube; false: the user said No.
+    bool heater_supply_confirmed();
+    std::optional<double> confirmed_heater_volts_;  // the voltage last confirmed
     void start_warm_up(const vorlix::socket_roles& roles, int seconds);
     // What became of one stage on its own link.
     struct stage_outcome;

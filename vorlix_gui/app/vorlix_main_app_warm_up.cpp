@@ -1,3 +1,7 @@
+// "Output enable" switched on with a tube loaded first asks whether the
+// heater supply is set to the tube's voltage, unless that voltage was the
+// one last confirmed; No leaves the outputs off.
+//
 // A warm-up from the window, heaters first. Switching "Output enable" on
 // with a warm-up time set and a tube loaded sends the tool's first stage
 // (the normal sequence with every pin that is no heater on NC, and oe), then
@@ -12,6 +16,7 @@
 #include <exception>
 #include <string>
 
+#include "app/tube_texts.hpp"
 #include "app/vorlix_main_app.hpp"
 #include "app/warm_up_status.hpp"
 #include "app/window_steps.hpp"
@@ -28,12 +33,27 @@ long long seconds_left(steady_clock::duration left) { return std::chrono::ceil<s
 }  // namespace
 
 void VorlixMainApp::bt_output_enable_toggled() {
+    if (!warming_ && vorlix_output_enable.get() != 0 && loaded_tube() && !heater_supply_confirmed()) {
+        // The box holds the outputs off still: nothing to send.
+        vorlix_output_enable.set(0);
+        print("Output enable: heater supply not confirmed");
+        return;
+    }
     const int seconds = warm_up->seconds();
     if (warming_ || vorlix_output_enable.get() == 0 || seconds == 0 || !loaded_tube()) {
         apply_vorlix_settings();
         return;
     }
     start_warm_up(*loaded_tube()->roles, seconds);
+}
+
+// Asked again only when the voltage differs from the one last confirmed.
+bool VorlixMainApp::heater_supply_confirmed() {
+    const auto volts = heater_volts_to_confirm(*loaded_tube());
+    if (!volts || volts == confirmed_heater_volts_) return true;
+    if (services_.message_boxes->ask(heater_question(*loaded_tube(), *volts)) != 0) return false;
+    confirmed_heater_volts_ = volts;
+    return true;
 }
 
 void VorlixMainApp::send_steps(vorlix::vorlix_comm& link, tk::busy_when_slow& busy, const box_steps& steps,

@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "../gui_env/temp_dir.hpp"
+#include "window_fixture.hpp"
+
+namespace vorlix_gui::testing {
+namespace {
+
+// A 6SN7, with its heater voltage or without.
+std::string six_sn7_at(const std::optional<std::string>& volts) {
+    return "tube = \"6SN7\"\n" + (volts ? "heater_volts = " + *volts + "\n" : std::string()) + R"([pins]
+1 = "NEGV"
+2 = "HV1"
+3 = "GND"
+4 = "NEGV"
+5 = "HV2"
+6 = "GND"
+7 = "HEATER1"
+8 = "HEATER2"
+[roles]
+1 = "grid:2"
+2 = "plate:2"
+3 = "cathode:2"
+4 = "grid"
+5 = "plate"
+6 = "cathode"
+7 = "heater"
+8 = "heater"
+)";
+}
+
+class heater_question_test : public window_test {
+protected:
+    void SetUp() override {
+        start();
+        app->vorlix_comport.set("/dev/ttyUSB7");
+    }
+    void open_setup(const std::string& text) {
+        dialogs->answers.push_back(files.write("tube.toml", text).string());
+        invoke(cell(".frame_bottom", 1, 0));
+    }
+    tk::widget output_enable() { return cell(".frame_bottom", 0, 2); }
+
+    temp_dir files;
+};
+
+// Each step: a setup opened first (if any), then Output enable switched on
+// with the answer given (none: no question may come), then off again.
+TEST_F(heater_question_test, switching_the_outputs_on_asks_for_each_voltage_not_yet_confirmed) {
+    struct step {
+        std::string name;
+        std::optional<std::string> opened_volts;
+        int warm_up_seconds;
+        std::optional<std::string> answer;
+        bool outputs_on;
+    };
+    const std::vector<step> steps = {
+        {"No leaves the outputs off", "6.3", 0, "No", false},
+        {"No before a warm-up sends no heaters", std::nullopt, 30, "No", false},
+        {"the same voltage, not yet confirmed, is asked again", std::nullopt, 0, "Yes", true},
+        {"a confirmed voltage is not asked again", std::nullopt, 0, std::nullopt, true},
+        {"nor after the same tube is opened again", "6.3", 0, std::nullopt, true},
+        {"another voltage is asked", "12.6", 0, "Yes", true},
+        {"and then the first again", "6.3", 0, "Yes", true},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.name);
+        if (s.opened_volts) open_setup(six_sn7_at(*s.opened_volts));
+        app->warm_up->set_seconds(s.warm_up_seconds);
+        ASSERT_EQ(app->vorlix_output_enable.get(), 0);
+        clear_records();
+        if (s.answer) boxes->answers.push_back(*s.answer);
+
+        invoke(output_enable());
+
+        if (s.answer) {
+            ASSERT_EQ(boxes->questions.size(), 1u);
+            EXPECT_EQ(boxes->questions[0].message,
+                      "Heater supply set to " + (s.opened_volts ? *s.opened_volts : std::string("6.3")) + " V?");
+            EXPECT_EQ(boxes->questions[0].answers, (std::vector<std::string>{"Yes", "No"}));
+            EXPECT_EQ(boxes->questions[0].answers[boxes->questions[0].default_answer], "No");
+        } else {
+            EXPECT_TRUE(boxes->questions.empty());
+        }
+        EXPECT_EQ(app->vorlix_output_enable.get(), s.outputs_on ? 1 : 0);
+        const auto sent = switch_commands();
+        if (s.outputs_on) {
+            ASSERT_FALSE(sent.empty());
+            EXPECT_EQ(sent.back(), "sx! oe");
+            invoke(output_enable());
+        } else {
+            EXPECT_TRUE(sent.empty()) << "nothing is sent when the user says No";
+            EXPECT_EQ(outputs_text(), "Outputs off");
+        }
+    }
+}
+
+// Without a tube, or with one whose heater is not given, there is nothing to confirm.
+TEST_F(heater_question_test, nothing_is_asked_without_a_heater_voltage) {
+    for (const std::string& text : {std::string("[pins]\n2 = \"HV1\"\n"), six_sn7_at(std::nullopt)}) {
+        open_setup(text);
+        clear_records();
+        invoke(output_enable());
+        EXPECT_TRUE(boxes->shown.empty());
+        EXPECT_EQ(switch_commands().back(), "sx! oe");
+        invoke(output_enable());
+    }
+}
+
+}  // namespace
+}  // namespace vorlix_gui::testing
