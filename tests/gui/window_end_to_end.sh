@@ -5,7 +5,8 @@
 # checks that the box switched, presses Escape with the focus in the combo
 # box (all off) and F5 (send again), opens a tube setup with Ctrl+O and saves
 # it with Ctrl+S through the real file dialogs, then closes the window the
-# way a window manager does. A second window is closed with Ctrl+Q.
+# way a window manager does. A second window is closed with Ctrl+Q; a third,
+# its outputs on, ends on SIGTERM, and a fourth on SIGHUP.
 #
 # Usage (under an X server): window_end_to_end.sh VORLIX_GUI VORLIX_SIM X_CLOSE_REQUEST
 set -euo pipefail
@@ -179,5 +180,45 @@ gui_pid=
 [ "$status" -eq 0 ] || fail "vorlix_gui ended with status $status after Ctrl+Q"
 [ "$(grep -c '^after ' "$work/sim.out")" -eq "$commands_before_close" ] || fail "Ctrl+Q sent commands"
 [ -s "$work/gui.err" ] && fail "vorlix_gui reported errors after Ctrl+Q"
+
+# A termination signal with the outputs on: od goes out first, and the
+# program ends with 128 and the signal's number.
+"$gui" >"$work/gui.out" 2>"$work/gui.err" &
+gui_pid=$!
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Vorlix switching box 1\.0\.0$' | head -n 1) ||
+  fail "the third window did not appear"
+xdotool windowfocus --sync "$window"
+sleep 0.3
+xdotool key --delay 20 --repeat 85 Tab
+xdotool type --delay 20 "$port"
+# Past the test, reset and refresh buttons to "Output enable".
+xdotool key --delay 20 --repeat 4 Tab
+xdotool key space
+wait_for_line 20 '^after "sx! oe": .* \| output: enabled \|' "$work/sim.out" ||
+  fail "the third window did not enable the outputs"
+kill -TERM "$gui_pid"
+status=0
+wait "$gui_pid" || status=$?
+gui_pid=
+[ "$status" -eq 143 ] || fail "vorlix_gui ended with status $status on SIGTERM"
+grep -qx 'Ending on SIGTERM' "$work/gui.out" || fail "the window did not take SIGTERM"
+[ "$(sed -n 's/^after "\([^"]*\)".*/\1/p' "$work/sim.out" | tail -n 1)" = "sx! od" ] ||
+  fail "SIGTERM did not switch the outputs off"
+tail -n 1 "$work/sim.out" | grep -q '| output: disabled |' || fail "the outputs stayed on after SIGTERM"
+[ -s "$work/gui.err" ] && fail "vorlix_gui reported errors on SIGTERM"
+
+# With nothing sent, a hang-up ends the window at once.
+"$gui" >"$work/gui.out" 2>"$work/gui.err" &
+gui_pid=$!
+timeout 20 xdotool search --sync --onlyvisible --name '^Vorlix switching box 1\.0\.0$' >/dev/null ||
+  fail "the fourth window did not appear"
+commands_before_hang_up=$(grep -c '^after ' "$work/sim.out")
+kill -HUP "$gui_pid"
+status=0
+wait "$gui_pid" || status=$?
+gui_pid=
+[ "$status" -eq 129 ] || fail "vorlix_gui ended with status $status on SIGHUP"
+grep -qx 'Ending on SIGHUP' "$work/gui.out" || fail "the window did not take SIGHUP"
+[ "$(grep -c '^after ' "$work/sim.out")" -eq "$commands_before_hang_up" ] || fail "SIGHUP sent commands"
 
 echo "window end-to-end: passed"

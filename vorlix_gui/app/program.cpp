@@ -28,8 +28,7 @@ int run(int argc, const char* const argv[], std::ostream& out, std::ostream& err
     if (auto exit_status = vorlix_gui::handle_command_line(argc, argv, out, err, options)) return *exit_status;
     try {
         vorlix_gui::use_bundled_script_library(vorlix_gui::path_from_utf8(vorlix_gui::locate_bundle().working_dir));
-        vorlix_gui::main(argc > 0 ? argv[0] : "", options);
-        return 0;
+        return vorlix_gui::main(argc > 0 ? argv[0] : "", options);
     } catch (const std::exception& error) {
         vorlix_gui::report_fatal_error("vorlix_gui: " + vorlix::describe_error(error));
         return 1;

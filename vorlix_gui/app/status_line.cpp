@@ -50,6 +50,11 @@ status_text stopped_at(const std::string& failed_command, uncertain_part part, i
             status_tone::trouble};
 }
 
+status_text outputs_not_switched_off(const std::string& reason) {
+    return {with_values(_("The outputs could not be switched off (%s): switch the box off"), {reason}),
+            status_tone::danger};
+}
+
 status_text outputs_marker(outputs_state state) {
     switch (state) {
         case outputs_state::disabled:

@@ -30,6 +30,9 @@ status_text nothing_sent(const std::string& port, const std::string& reason);
 // The first command failed: the box has acknowledged nothing.
 status_text nothing_acknowledged(const std::string& port, const std::string& reason);
 
+// od alone, sent to switch the outputs off, failed.
+status_text outputs_not_switched_off(const std::string& reason);
+
 // What may differ between the window and the box once an apply stopped
 // after the box had acknowledged part of it.
 enum class uncertain_part {

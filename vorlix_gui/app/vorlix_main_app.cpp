@@ -66,6 +66,11 @@ VorlixMainApp::VorlixMainApp(tk::interpreter& root, app_services services)
     print("default color:", default_bg);
 
     tk::wm_protocol(parent, "WM_DELETE_WINDOW", action_command(&VorlixMainApp::close, "close"));
+    stop_signals_.emplace(interp_, action_command(&VorlixMainApp::take_stop_signal, "take_stop_signal"));
+#ifdef _WIN32
+    // Tk turns the end of the session (WM_QUERYENDSESSION) into this request.
+    tk::wm_protocol(parent, "WM_SAVE_YOURSELF", action_command(&VorlixMainApp::end_with_session, "end_with_session"));
+#endif
 
     for (int pin = 1; pin <= PIN_COUNT; ++pin) vorlix_rb_matrix.emplace_back(interp_);
     vorlix_output_enable = tk::int_var(interp_);

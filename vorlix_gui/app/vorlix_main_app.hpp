@@ -22,6 +22,7 @@
 #include "tk/command.hpp"
 #include "tk/file_dialogs.hpp"
 #include "tk/interpreter.hpp"
+#include "tk/signal_watch.hpp"
 #include "tk/timer.hpp"
 #include "tk/variable.hpp"
 #include "tk/widget.hpp"
@@ -48,6 +49,7 @@ public:
     VorlixMainApp(const VorlixMainApp&) = delete;
     VorlixMainApp& operator=(const VorlixMainApp&) = delete;
 
+    // Asks first while the outputs may be on (vorlix_main_app_ending.cpp).
     void close();
     void bt_reset_pin_matrix_pressed();
     void apply_vorlix_settings();
@@ -62,6 +64,8 @@ public:
     // tube loaded, the heaters go on alone first and the whole wiring
     // follows after the countdown; otherwise an apply.
     void bt_output_enable_toggled();
+    // What the program ends with: 0, or 128 and the signal that ended it.
+    int exit_status() const { return exit_status_; }
     // Builds the whole window; the argument is not read (the widgets go to
     // the root window). Called once, by the constructor.
     void initUI(const tk::widget& parent);
@@ -204,6 +208,18 @@ private:
     // to the first command that fails; empty, or why it could not be.
     std::string make_dead(vorlix::vorlix_comm& link, tk::busy_when_slow& busy);
     void show_dead_socket();
+    // The end of the window (vorlix_main_app_ending.cpp).
+    bool outputs_may_be_on() const;
+    // The close question; false: the window stays.
+    bool agreed_to_close();
+    // Sends od alone; empty, or why it could not be sent.
+    std::string switch_outputs_off(const std::string& port);
+    void take_stop_signal();
+    void end_with_session();
+    void end_on_request(const std::string& request, int exit_status);
+    std::optional<tk::signal_watch> stop_signals_;
+    bool ending_ = false;
+    int exit_status_ = 0;
     std::optional<vorlix::tube_library> tubes_;
     std::optional<tk::combobox> tube_chooser_;
     std::string plain_header_fg_;  // a pin number's colour, where the pin is used

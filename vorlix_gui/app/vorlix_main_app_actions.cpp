@@ -226,16 +226,4 @@ void VorlixMainApp::bt_test_vorlix_connection_pressed() {
     services_.message_boxes->show_info(_("Vorlix test ok."), test_detail(port, box));
 }
 
-// A close request that comes while the window is busy waits for the action
-// to end, so that no action goes on in a window that is gone.
-void VorlixMainApp::close() {
-    if (tk::is_busy(parent)) {
-        interp_.eval({"after", 0, action_command(&VorlixMainApp::close, "close")});
-        return;
-    }
-    // The heaters are not left on alone without the window that started them.
-    stop_warm_up();
-    parent.destroy();
-}
-
 }  // namespace vorlix_gui

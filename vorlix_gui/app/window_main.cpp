@@ -6,7 +6,7 @@
 
 namespace vorlix_gui {
 
-void main(const std::string& argv0, const window_options& options) {
+int main(const std::string& argv0, const window_options& options) {
     // Only a window that scales itself may tell Windows so; by default
     // Windows enlarges the 96-dpi window as it always has.
     if (options.scale) declare_per_monitor_dpi_awareness();
@@ -16,6 +16,7 @@ void main(const std::string& argv0, const window_options& options) {
     services.scale = options.scale;
     VorlixMainApp app(root, std::move(services));
     root.main_loop();
+    return app.exit_status();
 }
 
 }  // namespace vorlix_gui
