@@ -154,6 +154,24 @@ INSTANTIATE_TEST_SUITE_P(
         close_case{"warming_up_made_dead", outputs::warming_up, false, {}, dead_socket, true}),
     [](const auto& info) { return info.param.name; });
 
+// The user is asked, and meanwhile a signal comes: the window ends on it,
+// and the box's answer, a box gone without one, ends nothing more.
+TEST_F(ending_test, a_signal_while_the_close_question_is_open_ends_the_window_on_the_signal) {
+    prepare(outputs::on);
+    boxes->while_asking = [this] {
+        ASSERT_EQ(raise(SIGTERM), 0);
+        interp.update();
+    };
+    boxes->answers.push_back("Cancel");
+
+    eval({eval({"wm", "protocol", ".", "WM_DELETE_WINDOW"})});
+
+    EXPECT_FALSE(interp.root_exists());
+    EXPECT_EQ(app->exit_status(), 143);
+    EXPECT_EQ(switch_commands(), std::vector<std::string>{"sx! od"});
+    EXPECT_EQ(errors.str(), "");
+}
+
 struct signal_case {
     std::string name;
     int signal;

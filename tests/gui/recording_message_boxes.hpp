@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -40,6 +41,7 @@ public:
     std::size_t ask(const tk::question& asked) override {
         shown.push_back({"question", asked.title, asked.message, asked.detail});
         questions.push_back(asked);
+        if (while_asking) while_asking();
         std::optional<std::string> answer = unscripted_answer;
         if (!answers.empty()) {
             answer = answers.front();
@@ -55,6 +57,7 @@ public:
     std::vector<tk::question> questions;
     std::deque<std::string> answers;
     std::optional<std::string> unscripted_answer;
+    std::function<void()> while_asking;  // runs while each question is open
 };
 
 }  // namespace vorlix_gui::testing

@@ -250,4 +250,14 @@ TEST_F(toolkit_test, a_question_returns_the_answer_pressed_and_its_default_on_re
     }
 }
 
+// A signal may end the program while a box waits for the user: the box
+// then goes with the application, closed without an answer.
+TEST_F(toolkit_test, a_box_open_when_the_application_goes_is_closed_without_an_answer) {
+    tk::tk_message_boxes boxes(interp);
+    eval({"after", "200", "destroy", "."});
+    EXPECT_EQ(boxes.ask({"Close", "Switch off?", "", {"Switch off", "Cancel"}, 0, 1}), 1u);
+    EXPECT_FALSE(interp.root_exists());
+    EXPECT_NO_THROW(boxes.show_error("Error", "Gone.", ""));
+}
+
 }  // namespace
