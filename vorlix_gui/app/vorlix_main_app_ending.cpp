@@ -13,25 +13,9 @@
 #include "app/window_steps.hpp"
 #include "environment/platform/translation.hpp"
 #include "tk/busy.hpp"
+#include "tk/signal_watch.hpp"
 
 namespace vorlix_gui {
-
-namespace {
-
-std::string signal_text(int signal) {
-    switch (signal) {
-        case 1:
-            return "SIGHUP";
-        case 2:
-            return "SIGINT";
-        case 15:
-            return "SIGTERM";
-        default:
-            return "signal " + std::to_string(signal);
-    }
-}
-
-}  // namespace
 
 bool VorlixMainApp::outputs_may_be_on() const {
     return outputs_ == outputs_state::enabled || outputs_ == outputs_state::unknown;
@@ -105,13 +89,13 @@ void VorlixMainApp::take_stop_signal() {
         return;
     }
     const int signal = stop_signals_ ? stop_signals_->last_signal() : 0;
-    end_on_request(signal_text(signal), 128 + signal);
+    end_on_request(tk::signal_name(signal), 128 + signal);
 }
 
 // Windows ends the process soon after: the box is seen to at once.
 void VorlixMainApp::end_with_session() {
     if (ending_) return;
-    end_on_request("the end of the session", 128 + 1);
+    end_on_request("the end of the session", 128 + tk::hang_up_signal);
 }
 
 void VorlixMainApp::end_on_request(const std::string& request, int exit_status) {

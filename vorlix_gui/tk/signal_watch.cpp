@@ -1,6 +1,7 @@
 #include "tk/signal_watch.hpp"
 
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 #ifndef _WIN32
@@ -16,6 +17,8 @@
 namespace tk {
 
 #ifdef _WIN32
+
+std::string signal_name(int signal) { return "signal " + std::to_string(signal); }
 
 signal_watch::signal_watch(interpreter& interp, std::string command_name)
     : interp_(interp), command_name_(std::move(command_name)) {}
@@ -47,6 +50,21 @@ void set_flags(int fd) {
 }
 
 }  // namespace
+
+static_assert(SIGHUP == hang_up_signal);
+
+std::string signal_name(int signal) {
+    switch (signal) {
+        case SIGTERM:
+            return "SIGTERM";
+        case SIGINT:
+            return "SIGINT";
+        case SIGHUP:
+            return "SIGHUP";
+        default:
+            return "signal " + std::to_string(signal);
+    }
+}
 
 signal_watch::signal_watch(interpreter& interp, std::string command_name)
     : interp_(interp), command_name_(std::move(command_name)) {

@@ -12,6 +12,13 @@ namespace tk {
 // when the watch begins stays ignored. One at a time in the process;
 // released, the earlier handlers come back. Windows sends a
 // window no such signals: there it watches nothing.
+// The number of SIGHUP, which Windows does not have; the program ends on
+// the end of the session as on a hang-up.
+constexpr int hang_up_signal = 1;
+
+// "SIGTERM", "SIGINT", "SIGHUP"; else "signal N".
+std::string signal_name(int signal);
+
 class signal_watch {
 public:
     signal_watch(interpreter& interp, std::string command_name);
