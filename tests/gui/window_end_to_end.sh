@@ -6,7 +6,8 @@
 # box (all off) and F5 (send again), opens a tube setup with Ctrl+O and saves
 # it with Ctrl+S through the real file dialogs, then closes the window the
 # way a window manager does. A second window is closed with Ctrl+Q; a third,
-# its outputs on, ends on SIGTERM, and a fourth on SIGHUP.
+# its outputs on, asks before it closes; a fourth, its outputs on, ends on
+# SIGTERM, and a fifth on SIGHUP.
 #
 # Usage (under an X server): window_end_to_end.sh VORLIX_GUI VORLIX_SIM X_CLOSE_REQUEST
 set -euo pipefail
@@ -181,29 +182,55 @@ gui_pid=
 [ "$(grep -c '^after ' "$work/sim.out")" -eq "$commands_before_close" ] || fail "Ctrl+Q sent commands"
 [ -s "$work/gui.err" ] && fail "vorlix_gui reported errors after Ctrl+Q"
 
+# A new window on the simulator's port with the outputs enabled.
+start_with_outputs_on() {
+  "$gui" >"$work/gui.out" 2>"$work/gui.err" &
+  gui_pid=$!
+  window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Vorlix switching box 1\.0\.0$' | head -n 1) ||
+    fail "the window $1 did not appear"
+  xdotool windowfocus --sync "$window"
+  sleep 0.3
+  xdotool key --delay 20 --repeat 85 Tab
+  xdotool type --delay 20 "$port"
+  # Past the test, reset and refresh buttons to "Output enable".
+  xdotool key --delay 20 --repeat 4 Tab
+  local enabled
+  enabled=$(grep -c '^after "sx! oe"' "$work/sim.out" || true)
+  xdotool key space
+  for _ in $(seq 200); do
+    [ "$(grep -c '^after "sx! oe"' "$work/sim.out" || true)" -gt "$enabled" ] && return 0
+    sleep 0.1
+  done
+  fail "the window $1 did not enable the outputs"
+}
+last_command() { sed -n 's/^after "\([^"]*\)".*/\1/p' "$work/sim.out" | tail -n 1; }
+
+# Closed with the outputs on, the window asks first; Return takes the
+# default, which switches them off and closes.
+start_with_outputs_on "closed with the outputs on"
+"$close_request" "$window"
+question=$(timeout 20 xdotool search --sync --onlyvisible --name '^Close$' | head -n 1) ||
+  fail "closing with the outputs on asked nothing"
+xdotool windowfocus --sync "$question"
+xdotool key Return
+status=0
+wait "$gui_pid" || status=$?
+gui_pid=
+[ "$status" -eq 0 ] || fail "vorlix_gui ended with status $status after the close question"
+[ "$(last_command)" = "sx! od" ] || fail "the close question's default sent: $(last_command)"
+tail -n 1 "$work/sim.out" | grep -q '| output: disabled |' || fail "the outputs stayed on after closing"
+[ -s "$work/gui.err" ] && fail "vorlix_gui reported errors after the close question"
+
 # A termination signal with the outputs on: od goes out first, and the
 # program ends with 128 and the signal's number.
-"$gui" >"$work/gui.out" 2>"$work/gui.err" &
-gui_pid=$!
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Vorlix switching box 1\.0\.0$' | head -n 1) ||
-  fail "the third window did not appear"
-xdotool windowfocus --sync "$window"
-sleep 0.3
-xdotool key --delay 20 --repeat 85 Tab
-xdotool type --delay 20 "$port"
-# Past the test, reset and refresh buttons to "Output enable".
-xdotool key --delay 20 --repeat 4 Tab
-xdotool key space
-wait_for_line 20 '^after "sx! oe": .* \| output: enabled \|' "$work/sim.out" ||
-  fail "the third window did not enable the outputs"
+start_with_outputs_on "ended by SIGTERM"
 kill -TERM "$gui_pid"
 status=0
 wait "$gui_pid" || status=$?
 gui_pid=
 [ "$status" -eq 143 ] || fail "vorlix_gui ended with status $status on SIGTERM"
 grep -qx 'Ending on SIGTERM' "$work/gui.out" || fail "the window did not take SIGTERM"
-[ "$(sed -n 's/^after "\([^"]*\)".*/\1/p' "$work/sim.out" | tail -n 1)" = "sx! od" ] ||
-  fail "SIGTERM did not switch the outputs off"
+[ "$(last_command)" = "sx! od" ] || fail "SIGTERM did not switch the outputs off"
 tail -n 1 "$work/sim.out" | grep -q '| output: disabled |' || fail "the outputs stayed on after SIGTERM"
 [ -s "$work/gui.err" ] && fail "vorlix_gui reported errors on SIGTERM"
 
@@ -211,7 +238,7 @@ tail -n 1 "$work/sim.out" | grep -q '| output: disabled |' || fail "the outputs 
 "$gui" >"$work/gui.out" 2>"$work/gui.err" &
 gui_pid=$!
 timeout 20 xdotool search --sync --onlyvisible --name '^Vorlix switching box 1\.0\.0$' >/dev/null ||
-  fail "the fourth window did not appear"
+  fail "the window ended by SIGHUP did not appear"
 commands_before_hang_up=$(grep -c '^after ' "$work/sim.out")
 kill -HUP "$gui_pid"
 status=0
