@@ -110,8 +110,8 @@ TEST_P(rejected_fact, names_the_place_and_what_is_wrong) {
 }
 
 const std::string roles_are =
-    "a role is one of plate, grid, screen, suppressor, cathode, heater, heater-tap, shield, "
-    "ic, nc, with a section number after a colon where the tube has several (plate:2)";
+    "a role is one of plate, grid, screen, suppressor, cathode, heater, heater-tap, filament, "
+    "shield, ic, nc, with a section number after a colon where the tube has several (plate:2)";
 const std::string bases_are = "a base is one of UX4, UX5, UX6, B7G, noval, octal, loctal, magnoval";
 
 INSTANTIATE_TEST_SUITE_P(

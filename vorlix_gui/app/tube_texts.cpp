@@ -24,6 +24,8 @@ std::string role_short_word(vorlix::role_kind kind) {
             return _("heater");
         case vorlix::role_kind::heater_tap:
             return _("h.tap");
+        case vorlix::role_kind::filament:
+            return _("fil");
         case vorlix::role_kind::shield:
             return _("shield");
         case vorlix::role_kind::ic:
