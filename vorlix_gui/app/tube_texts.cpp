@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "environment/platform/translation.hpp"
+#include "vorlix/filament_supply.hpp"
 
 namespace vorlix_gui {
 
@@ -69,9 +70,17 @@ status_text tube_wired(const vorlix::tube_setup& tube) {
         text = with_values(_("%s: set the heater supply to %s V"), {name, number_text(*tube.heater_volts)});
     else
         text = with_values(_("%s: the heater supply is not given; set it from the data sheet"), {name});
+    if (tube.roles && vorlix::has_filament(*tube.roles))
+        text += ". " + _("The plate current returns through the heater supply: it must be referred to GND (for "
+                         "example its HEATER2 side tied to ground), or the filament floats up toward the plate "
+                         "voltage");
     // One paragraph: the line wraps, and a line break would cost a row.
     if (tube.notes) text += ". " + *tube.notes;
     return {text};
+}
+
+status_text wiring_warned(const std::string& before, const std::string& warnings) {
+    return {with_values(_("%s. Warning: %s"), {before, warnings}), status_tone::notice};
 }
 
 std::string no_tube_entry() { return _("no tube"); }
