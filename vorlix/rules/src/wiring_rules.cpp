@@ -180,8 +180,7 @@ named_pins no_plate(const tube_wiring& wiring, int, const pin_role& role) {
     return holds;
 }
 
-// Strapped to its plate the suppressor is part of the plate; on the other
-// high-voltage supply it draws the plate's current itself.
+// Strapped to its plate (its supply) the suppressor is part of the plate.
 named_pins plate_on_another_supply(const tube_wiring& wiring, int pin, const pin_role& suppressor) {
     const auto live = wiring.pins_among(plate_of(suppressor), high_voltage);
     if (live.empty() || wiring.first_of(plate_of(suppressor), sources({wiring.at(pin)}))) return holds;
@@ -275,6 +274,8 @@ const wiring_rule rules[] = {
     // The same with no plate to take the current at all.
     {kinds({role_kind::screen, role_kind::suppressor}), high_voltage, no_plate,
      "{source} there burns it: its section of the tube has no plate"},
+    // A suppressor on the other high-voltage supply than its plate draws the
+    // plate's current, and the two supplies meet through the tube.
     {kinds({role_kind::suppressor}), high_voltage, plate_on_another_supply,
      "{source} there while its plate, {pins}, has {other}; a suppressor takes high voltage only from its plate's "
      "supply"},
