@@ -274,8 +274,8 @@ const wiring_rule rules[] = {
     // The same with no plate to take the current at all.
     {kinds({role_kind::screen, role_kind::suppressor}), high_voltage, no_plate,
      "{source} there burns it: its section of the tube has no plate"},
-    // A suppressor on the other high-voltage supply than its plate draws the
-    // plate's current, and the two supplies meet through the tube.
+    // A suppressor on the other high-voltage supply than its plate takes
+    // current as a screen would, with no rating for it.
     {kinds({role_kind::suppressor}), high_voltage, plate_on_another_supply,
      "{source} there while its plate, {pins}, has {other}; a suppressor takes high voltage only from its plate's "
      "supply"},
