@@ -288,5 +288,21 @@ INSTANTIATE_TEST_SUITE_P(answers, heater_question,
                                            question_case{"no_enable", {"--no-enable"}, "", 0, false}),
                          [](const auto& info) { return std::string(info.param.what); });
 
+// The plate current of a directly heated tube returns through the heater
+// supply, so the question asks for its tie to ground as well, and the card
+// says why.
+TEST_F(tube_run, for_a_filament_the_heater_question_asks_for_the_supply_referred_to_ground) {
+    box_simulator box;
+    const auto run = run_on_terminal({"-p", box.port_name(), "--tube", "300B"}, "n");
+    EXPECT_EQ(run.exit_status, 1) << run.screen;
+    EXPECT_NE(run.screen.find("Filament: the plate current returns through the heater supply, which must be referred "
+                              "to GND (for example its HEATER2 side tied to ground) or the filament floats up toward "
+                              "the plate voltage"),
+              std::string::npos)
+        << run.screen;
+    EXPECT_NE(run.screen.find("Heater supply set to 5 V and referred to GND? [y/N] "), std::string::npos) << run.screen;
+    EXPECT_FALSE(box.state().output_enabled);
+}
+
 }  // namespace
 }  // namespace vorlix

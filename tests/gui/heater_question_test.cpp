@@ -111,5 +111,31 @@ TEST_F(heater_question_test, nothing_is_asked_without_a_heater_voltage) {
     }
 }
 
+// A directly heated tube's plate current returns through the heater supply,
+// so the question asks that the supply is referred to GND as well.
+TEST_F(heater_question_test, a_filament_type_is_asked_about_the_supply_referred_to_ground) {
+    open_setup(R"(tube = "2A3"
+base = "UX4"
+heater_volts = 2.5
+[pins]
+1 = "HEATER1"
+2 = "HV1"
+3 = "NEGV"
+4 = "HEATER2"
+[roles]
+1 = "filament"
+2 = "plate"
+3 = "grid"
+4 = "filament"
+)");
+    clear_records();
+    boxes->answers.push_back("Yes");
+    invoke(output_enable());
+    ASSERT_EQ(boxes->questions.size(), 1u);
+    EXPECT_EQ(boxes->questions[0].message, "Heater supply set to 2.5 V and referred to GND?");
+    EXPECT_NE(boxes->questions[0].detail.find("referred to GND"), std::string::npos);
+    EXPECT_EQ(switch_commands().back(), "sx! oe");
+}
+
 }  // namespace
 }  // namespace vorlix_gui::testing

@@ -136,6 +136,37 @@ TEST_F(tube_test, a_click_that_breaks_a_rule_sends_nothing_and_puts_the_button_b
     EXPECT_EQ(switch_commands().size(), 15u);
 }
 
+TEST_F(tube_test, a_click_the_rules_only_warn_of_is_sent_and_the_status_line_says_so) {
+    choose("12AX7");
+    clear_records();
+    invoke(radio(7, 4));  // GND on the grid of section 1, its plate on HV2
+
+    EXPECT_EQ(switch_commands().size(), 15u);
+    EXPECT_TRUE(boxes->shown.empty());
+    const std::string notice =
+        ". Warning: Pin 7 of the 12AX7 is a control grid: GND there leaves it without bias while its plate, pin 6, "
+        "has HV2; the plate current may pass the tube's ratings (NEGV biases it).";
+    ASSERT_GT(status_text().size(), notice.size());
+    EXPECT_EQ(status_text().substr(status_text().size() - notice.size()), notice);
+    EXPECT_NE(status_text().find("settings applied"), std::string::npos) << status_text();
+
+    invoke(radio(6, 1));  // the plate off: nothing to warn of
+    EXPECT_EQ(status_text().find("Warning"), std::string::npos) << status_text();
+}
+
+TEST_F(tube_test, a_filament_type_says_its_heater_supply_must_be_referred_to_ground) {
+    choose("300B");
+    EXPECT_EQ(status_text().rfind("300B: set the heater supply to 5 V (1.4 A). The plate current returns through the "
+                                  "heater supply: it must be referred to GND (for example its HEATER2 side tied to "
+                                  "ground), or the filament floats up toward the plate voltage. Directly heated",
+                                  0),
+              0u)
+        << status_text();
+    EXPECT_EQ(header(1), "1\nfil");
+    choose("EL34");
+    EXPECT_EQ(status_text().find("referred to GND"), std::string::npos) << status_text();
+}
+
 TEST_F(tube_test, the_list_narrows_to_what_is_typed_in_any_case) {
     show();
     // Keys go to the widget with the focus, as Ctrl+T puts it on the chooser.

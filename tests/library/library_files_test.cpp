@@ -132,6 +132,19 @@ TEST_F(library_file, of_a_rectifier_or_diode_warns_that_the_supply_must_be_curre
     }
 }
 
+// A directly heated tube's plate current returns through its filament: the
+// rules and the texts about the heater supply know it by that role alone.
+TEST_F(library_file, of_a_directly_heated_type_calls_its_heater_a_filament) {
+    for (const auto& [file, setup] : tubes) {
+        SCOPED_TRACE(file.string());
+        const bool directly_heated = setup.description->find("directly heated") != std::string::npos;
+        EXPECT_EQ(has_role(setup, role_kind::filament), directly_heated);
+        if (directly_heated) {
+            EXPECT_FALSE(has_role(setup, role_kind::heater));
+        }
+    }
+}
+
 // The plain name of a tapped heater is the series wiring: a heater run at
 // half its voltage is the harmless mistake.
 TEST_F(library_file, with_a_tapped_heater_in_parallel_is_the_6V3_twin_of_a_series_file) {

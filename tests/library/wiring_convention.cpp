@@ -9,7 +9,9 @@ namespace vorlix {
 
 namespace {
 
-bool is_heater(role_kind kind) { return kind == role_kind::heater || kind == role_kind::heater_tap; }
+bool is_heater(role_kind kind) {
+    return kind == role_kind::heater || kind == role_kind::heater_tap || kind == role_kind::filament;
+}
 
 // As the rules take them: a pin that is part of a heater follows the heater
 // alone, and a pin without roles is nc.
@@ -88,7 +90,7 @@ private:
     // the tap HEATER2.
     void assign_heaters(std::vector<std::string>& faults) {
         for (const auto& [role, pins] : pins_) {
-            if (role.kind != role_kind::heater) continue;
+            if (role.kind != role_kind::heater && role.kind != role_kind::filament) continue;
             const auto taps = pins_.find({role_kind::heater_tap, role.section});
             const bool parallel =
                 taps != pins_.end() && std::any_of(taps->second.begin(), taps->second.end(),
@@ -133,7 +135,8 @@ private:
             case role_kind::shield:
                 return on || !plates_in(role.section) ? source::gnd : source::null;
             case role_kind::heater:
-            case role_kind::heater_tap: {
+            case role_kind::heater_tap:
+            case role_kind::filament: {
                 const auto found = heater_.find(pin);
                 return found == heater_.end() ? std::optional<source>{} : found->second;
             }

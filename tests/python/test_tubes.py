@@ -21,7 +21,7 @@ def pins_sent(names):
 
 
 def heaters_only(setup):
-    return [name if {"heater", "heater-tap"} & set(roles) else "NULL" for name, roles in zip(setup.pins, setup.roles)]
+    return [name if {"heater", "heater-tap", "filament"} & set(roles) else "NULL" for name, roles in zip(setup.pins, setup.roles)]
 
 
 def rewired(tmp_path, name, pin, source):

@@ -110,8 +110,8 @@ TEST_P(rejected_fact, names_the_place_and_what_is_wrong) {
 }
 
 const std::string roles_are =
-    "a role is one of plate, grid, screen, suppressor, cathode, heater, heater-tap, shield, "
-    "ic, nc, with a section number after a colon where the tube has several (plate:2)";
+    "a role is one of plate, grid, screen, suppressor, cathode, heater, heater-tap, filament, "
+    "shield, ic, nc, with a section number after a colon where the tube has several (plate:2)";
 const std::string bases_are = "a base is one of UX4, UX5, UX6, B7G, noval, octal, loctal, magnoval";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -134,6 +134,12 @@ INSTANTIATE_TEST_SUITE_P(
                  ":3:15: pin 1 has the role plate twice"},
         bad_fact{"nc_with_another_role", "[pins]\n[roles]\n1 = [\"cathode\", \"nc\"]\n",
                  ":3:5: pin 1: nc is a pin's only role"},
+        bad_fact{"filament_with_a_heater", "[pins]\n[roles]\n1 = [\"filament\", \"heater\"]\n",
+                 ":3:5: pin 1: a filament is its tube's heater and cathode; it takes no heater or cathode role beside "
+                 "it"},
+        bad_fact{"filament_with_a_cathode", "[pins]\n[roles]\n4 = [\"cathode\", \"filament\"]\n",
+                 ":3:5: pin 4: a filament is its tube's heater and cathode; it takes no heater or cathode role beside "
+                 "it"},
         bad_fact{"ic_with_another_role", "[pins]\n[roles]\n1 = [\"ic\", \"grid\"]\n",
                  ":3:5: pin 1: ic is a pin's only role"},
         bad_fact{"roles_key_13", "[pins]\n[roles]\n13 = \"nc\"\n",

@@ -116,6 +116,11 @@ TEST(heaters_only, keeps_every_pin_that_is_part_of_a_heater_whatever_else_it_is)
     const auto wiring = sources_of({"NULL", "HEATER1", "NULL", "HV2", "NULL", "HV1", "NULL", "HEATER2"});
     EXPECT_EQ(heaters_only(wiring, roles),
               sources_of({"NULL", "HEATER1", "NULL", "NULL", "NULL", "NULL", "NULL", "HEATER2"}));
+    // 5Y3GT: the same rectifier with its filament named so.
+    const auto filament =
+        roles_of({{"nc"}, {"filament"}, {"nc"}, {"plate"}, {"nc"}, {"plate:2"}, {"nc"}, {"filament"}});
+    EXPECT_EQ(heaters_only(wiring, filament),
+              sources_of({"NULL", "HEATER1", "NULL", "NULL", "NULL", "NULL", "NULL", "HEATER2"}));
 }
 
 TEST(make_socket_dead, turns_the_outputs_off_first_then_resets_and_disconnects_every_pin) {

@@ -111,6 +111,40 @@ TEST_F(tube_commands, check_reports_each_file_and_fails_when_any_is_unsound) {
     EXPECT_TRUE(box->opened_names.empty());
 }
 
+TEST_F(tube_commands, a_grid_on_ground_under_a_live_plate_is_sent_and_checked_with_a_warning) {
+    const auto setup = file("12AX7.toml", twelve_ax7("HEATER1", "NULL"));
+    std::string text = twelve_ax7("HEATER1", "NULL");
+    const std::string biased = "7 = \"NEGV\"";
+    text.replace(text.find(biased), biased.size(), "7 = \"GND\"");
+    const auto grounded = file("grounded.toml", text);
+    const std::string warning = grounded +
+                                ": pin 7 is a control grid: GND there leaves it without bias while its plate, pin 6, "
+                                "has HV2; the plate current may pass the tube's ratings (NEGV biases it)";
+    EXPECT_EQ(run({"-p", "/dev/ttyACM0", grounded}), 0) << err.str();
+    EXPECT_EQ(box->commands().size(), 17u);
+    EXPECT_EQ(err.str(), "vorlix: warning: " + warning + "\n");
+    err.str("");
+    out.str("");
+    EXPECT_EQ(run({"--check", grounded, setup}), 0);
+    EXPECT_EQ(out.str(), grounded + ": ok\n" + grounded + ": warning:" + warning.substr(grounded.size() + 1) + "\n" +
+                             setup + ": ok\n");
+}
+
+TEST_F(tube_commands, check_and_the_card_of_a_filament_type_say_the_heater_supply_must_be_referred_to_ground) {
+    const auto setup = file("2A3.toml",
+                            "tube = \"2A3\"\nbase = \"UX4\"\nheater_volts = 2.5\n[pins]\n1 = \"HEATER1\"\n2 = \"HV1\"\n"
+                            "3 = \"NEGV\"\n4 = \"HEATER2\"\n[roles]\n1 = \"filament\"\n2 = \"plate\"\n3 = \"grid\"\n"
+                            "4 = \"filament\"\n");
+    const std::string note =
+        "the plate current returns through the heater supply, which must be referred to GND (for example its HEATER2 "
+        "side tied to ground) or the filament floats up toward the plate voltage\n";
+    EXPECT_EQ(run({"--check", setup}), 0);
+    EXPECT_EQ(out.str(), setup + ": ok\n" + setup + ": filament: " + note);
+    out.str("");
+    print_tube_card(load_setup(setup), out);
+    EXPECT_EQ(out.str().substr(out.str().find("Heater:")), "Heater: 2.5 V\nFilament: " + note);
+}
+
 struct usage_case {
     const char* what;
     std::vector<std::string> args;  // "SETUP": a sound setup file with roles; "PLAIN": one without

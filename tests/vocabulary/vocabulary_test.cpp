@@ -82,6 +82,7 @@ const role_case roles[] = {
     {"cathode", {role_kind::cathode, 1}, "cathode"},
     {"HEATER", {role_kind::heater, 1}, "heater"},
     {"heater-tap", {role_kind::heater_tap, 1}, "heater-tap"},
+    {"Filament", {role_kind::filament, 1}, "filament"},
     {"shield:2", {role_kind::shield, 2}, "shield:2"},
     {"ic", {role_kind::ic, 1}, "ic"},
     {"nc", {role_kind::nc, 1}, "nc"},
@@ -103,8 +104,8 @@ struct bad_role {
 
 const bad_role bad_roles[] = {
     {"anode",
-     "unknown role \"anode\"; a role is one of plate, grid, screen, suppressor, cathode, heater, heater-tap, shield, "
-     "ic, nc, with a section number after a colon where the tube has several (plate:2)"},
+     "unknown role \"anode\"; a role is one of plate, grid, screen, suppressor, cathode, heater, heater-tap, filament, "
+     "shield, ic, nc, with a section number after a colon where the tube has several (plate:2)"},
     {"", "unknown role \"\""},
     {"heater_tap", "unknown role \"heater_tap\""},
     {"plate :2", "unknown role \"plate \""},

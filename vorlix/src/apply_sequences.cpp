@@ -9,7 +9,7 @@ namespace {
 
 bool is_heater_pin(const pin_roles& roles) {
     return std::any_of(roles.begin(), roles.end(), [](const pin_role& role) {
-        return role.kind == role_kind::heater || role.kind == role_kind::heater_tap;
+        return role.kind == role_kind::heater || role.kind == role_kind::heater_tap || role.kind == role_kind::filament;
     });
 }
 

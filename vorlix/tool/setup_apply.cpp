@@ -33,6 +33,11 @@ std::vector<wiring_violation> setup_violations(const tube_setup& setup) {
     return check_wiring(setup_sources(setup), *setup.roles);
 }
 
+std::vector<wiring_violation> setup_warnings(const tube_setup& setup) {
+    if (!setup.roles) return {};
+    return wiring_warnings(setup_sources(setup), *setup.roles);
+}
+
 void check_setup_wiring(const tube_setup& setup, const std::string& label) {
     auto violations = setup_violations(setup);
     if (!violations.empty()) throw wiring_refused(label, std::move(violations));

@@ -4,6 +4,7 @@
 #include "runner_steps.hpp"
 #include "terminal.hpp"
 #include "tube_table.hpp"
+#include "vorlix/filament_supply.hpp"
 #include "vorlix/setup_apply.hpp"
 #include "vorlix/text.hpp"
 #include "vorlix/utf8_path.hpp"
@@ -58,13 +59,15 @@ private:
 };
 
 // On a terminal, before the outputs go on, for a setup that says its
-// heater voltage: "Heater supply set to 6.3 V?".
+// heater voltage: "Heater supply set to 6.3 V?"; for a filament, whose plate
+// current returns through that supply, "... 5 V and referred to GND?".
 std::optional<std::string> heater_question(const tube_setup* setup, const tube_options& options, bool enable) {
     if (!setup || !setup->heater_volts || options.yes || !enable) return std::nullopt;
     if (!is_terminal(standard_stream::in) || !is_terminal(standard_stream::out)) return std::nullopt;
     tube_setup volts_only;
     volts_only.heater_volts = setup->heater_volts;
-    return "Heater supply set to " + heater_text(volts_only) + "?";
+    const bool filament = setup->roles && has_filament(*setup->roles);
+    return "Heater supply set to " + heater_text(volts_only) + (filament ? " and referred to GND?" : "?");
 }
 
 }  // namespace
@@ -86,6 +89,8 @@ std::optional<tube_setup> prepare_run_setup(const std::string& fname, const tube
             err.flush();
             return std::nullopt;
         }
+        for (const auto& warning : setup_warnings(setup))
+            err << prog << ": warning: " << label << ": " << violation_line(warning) << '\n';
         if (setup.roles && options.ignore_roles) {
             err << prog << ": warning: the wiring rules were skipped (--ignore-roles)\n";
             for (const auto& line : refusal.lines()) err << prog << ": warning: " << one_line(line) << '\n';

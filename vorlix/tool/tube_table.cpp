@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "vorlix/filament_supply.hpp"
 #include "vorlix/text.hpp"
 #include "vorlix/vocabulary.hpp"
 
@@ -65,6 +66,7 @@ void print_tube_card(const tube_setup& setup, std::ostream& out) {
     if (setup.notes) out << "Notes: " << *setup.notes << '\n';
     const auto heater = heater_text(setup);
     out << "Heater: " << (heater.empty() ? "not given" : heater) << '\n';
+    if (setup.roles && has_filament(*setup.roles)) out << "Filament: " << filament_supply_note << '\n';
 }
 
 void print_tube_list(const std::vector<const library_tube*>& tubes, std::ostream& out) {

@@ -15,7 +15,8 @@ namespace vorlix {
 std::string heater_text(const tube_setup& setup);
 
 // What --tube prints before it connects: the type and what it is, its base,
-// the twelve pins with their roles and sources, the notes and the heater.
+// the twelve pins with their roles and sources, the notes and the heater,
+// and for a filament what it asks of the heater supply.
 void print_tube_card(const tube_setup& setup, std::ostream& out);
 
 // --tubes: one type a line, name, aliases (comma-separated, "-" for none),

@@ -14,6 +14,7 @@ namespace vorlix_gui {
 enum class status_tone {
     plain,
     trouble,  // something failed
+    notice,   // done, with something the user should know
     danger,   // the outputs may carry voltage
 };
 

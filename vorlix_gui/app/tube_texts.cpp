@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "environment/platform/translation.hpp"
+#include "vorlix/filament_supply.hpp"
 
 namespace vorlix_gui {
 
@@ -24,6 +25,8 @@ std::string role_short_word(vorlix::role_kind kind) {
             return _("heater");
         case vorlix::role_kind::heater_tap:
             return _("h.tap");
+        case vorlix::role_kind::filament:
+            return _("fil");
         case vorlix::role_kind::shield:
             return _("shield");
         case vorlix::role_kind::ic:
@@ -57,6 +60,18 @@ std::string pin_role_label(const vorlix::pin_roles& roles) {
 
 std::string unused_pin_label() { return "-"; }
 
+namespace {
+
+bool is_filament_type(const vorlix::tube_setup& tube) { return tube.roles && vorlix::has_filament(*tube.roles); }
+
+std::string filament_supply_sentence() {
+    return _(
+        "The plate current returns through the heater supply: it must be referred to GND (for example its "
+        "HEATER2 side tied to ground), or the filament floats up toward the plate voltage");
+}
+
+}  // namespace
+
 status_text tube_wired(const vorlix::tube_setup& tube) {
     const std::string name = tube.tube.value_or("?");
     std::string text;
@@ -67,6 +82,7 @@ status_text tube_wired(const vorlix::tube_setup& tube) {
         text = with_values(_("%s: set the heater supply to %s V"), {name, number_text(*tube.heater_volts)});
     else
         text = with_values(_("%s: the heater supply is not given; set it from the data sheet"), {name});
+    if (is_filament_type(tube)) text += ". " + filament_supply_sentence();
     // One paragraph: the line wraps, and a line break would cost a row.
     if (tube.notes) text += ". " + *tube.notes;
     return {text};
@@ -77,12 +93,20 @@ std::optional<double> heater_volts_to_confirm(const vorlix::tube_setup& tube) { 
 tk::question heater_question(const vorlix::tube_setup& tube, double volts) {
     tk::question asked;
     asked.title = tube.tube.value_or(_("Heater supply"));
-    asked.message = with_values(_("Heater supply set to %s V?"), {number_text(volts)});
-    // The detail is where a type says more about its heater supply.
+    if (is_filament_type(tube)) {
+        asked.message = with_values(_("Heater supply set to %s V and referred to GND?"), {number_text(volts)});
+        asked.detail = filament_supply_sentence();
+    } else {
+        asked.message = with_values(_("Heater supply set to %s V?"), {number_text(volts)});
+    }
     asked.answers = {_("Yes"), _("No")};
     asked.default_answer = 1;
     asked.closed_answer = 1;
     return asked;
+}
+
+status_text wiring_warned(const std::string& before, const std::string& warnings) {
+    return {with_values(_("%s. Warning: %s"), {before, warnings}), status_tone::notice};
 }
 
 std::string no_tube_entry() { return _("no tube"); }

@@ -21,7 +21,8 @@ std::string pin_role_label(const vorlix::pin_roles& roles);
 // A pin past the tube's base: a dash, as the header is greyed as well.
 std::string unused_pin_label();
 
-// "EL34: set the heater supply to 6.3 V (1.5 A)", then the notes.
+// "EL34: set the heater supply to 6.3 V (1.5 A)", for a filament what it
+// asks of that supply, then the notes.
 status_text tube_wired(const vorlix::tube_setup& tube);
 
 // The heater voltage to confirm before the outputs go on; empty when the
@@ -29,6 +30,10 @@ status_text tube_wired(const vorlix::tube_setup& tube);
 std::optional<double> heater_volts_to_confirm(const vorlix::tube_setup& tube);
 // "Heater supply set to 6.3 V?", answered Yes (0) or No (1, the default).
 tk::question heater_question(const vorlix::tube_setup& tube, double volts);
+// What the status said after a sent wiring, then the rules' warnings on
+// it: "...: settings applied at 12:00:00. Warning: Pin 7 of the 12AX7 is a
+// control grid: GND there ...".
+status_text wiring_warned(const std::string& before, const std::string& warnings);
 
 // The chooser's first entry, which leaves tube mode.
 std::string no_tube_entry();

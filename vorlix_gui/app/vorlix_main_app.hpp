@@ -146,6 +146,8 @@ private:
     // off; false, with nothing sent, when its wiring breaks a rule.
     bool wire_tube(const vorlix::tube_setup& tube);
     void refuse(const std::vector<vorlix::wiring_violation>& violations, const std::string& tube);
+    // The rules' warnings on a wiring just sent, after the status line's text.
+    void warn_of(const std::vector<vorlix::wiring_violation>& warnings, const std::string& tube);
     void pin_clicked();
     void probe_usb_filter();
     void report_platform();

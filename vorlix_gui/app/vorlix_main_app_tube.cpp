@@ -171,6 +171,7 @@ bool VorlixMainApp::wire_tube(const vorlix::tube_setup& tube) {
     take_setup(tube);
     apply_vorlix_settings();
     if (loaded_tube_ && status_.tone == status_tone::plain) show_status(tube_wired(*loaded_tube_));
+    if (tube.roles) warn_of(vorlix::wiring_warnings(sources_in(sources), *tube.roles), tube.tube.value_or(""));
     return true;
 }
 
@@ -184,20 +185,36 @@ void VorlixMainApp::refuse(const std::vector<vorlix::wiring_violation>& violatio
                                         sentences);
 }
 
+// Only once the box has the wiring: a refusal or a failure says more.
+void VorlixMainApp::warn_of(const std::vector<vorlix::wiring_violation>& warnings, const std::string& tube) {
+    if (warnings.empty() || status_.tone != status_tone::plain) return;
+    std::string sentences;
+    for (const auto& warning : warnings)
+        sentences += (sentences.empty() ? "" : " ") + vorlix::violation_sentence(warning, tube);
+    print("Warning:", sentences);
+    std::string before = status_.text;
+    while (!before.empty() && before.back() == '.') before.pop_back();
+    show_status(wiring_warned(before, sentences));
+}
+
 // A matrix click: in tube mode the rules see it before the box does. During
 // a warm-up any click only stops it, which the apply does.
 void VorlixMainApp::pin_clicked() {
-    if (loaded_tube_ && !warming_) {
-        pin_sources pins{};
-        for (std::size_t pin = 0; pin < pins.size(); ++pin) pins[pin] = vorlix_rb_matrix[pin].get();
-        const auto violations = vorlix::check_wiring(sources_in(pins), *loaded_tube_->roles);
-        if (!violations.empty()) {
-            for (std::size_t pin = 0; pin < pins.size(); ++pin) vorlix_rb_matrix[pin].set(settled_.pins[pin]);
-            refuse(violations, loaded_tube_->tube.value_or(""));
-            return;
-        }
+    if (!loaded_tube_ || warming_) {
+        apply_vorlix_settings();
+        return;
     }
+    pin_sources pins{};
+    for (std::size_t pin = 0; pin < pins.size(); ++pin) pins[pin] = vorlix_rb_matrix[pin].get();
+    const auto violations = vorlix::check_wiring(sources_in(pins), *loaded_tube_->roles);
+    if (!violations.empty()) {
+        for (std::size_t pin = 0; pin < pins.size(); ++pin) vorlix_rb_matrix[pin].set(settled_.pins[pin]);
+        refuse(violations, loaded_tube_->tube.value_or(""));
+        return;
+    }
+    const auto tube = *loaded_tube_;
     apply_vorlix_settings();
+    warn_of(vorlix::wiring_warnings(sources_in(pins), *tube.roles), tube.tube.value_or(""));
 }
 
 }  // namespace vorlix_gui

@@ -1,8 +1,8 @@
-#include "vorlix/wiring_rules.hpp"
-
 #include <array>
 #include <string>
 #include <string_view>
+
+#include "vorlix/wiring_rules.hpp"
 
 namespace vorlix {
 
@@ -14,7 +14,7 @@ struct role_names {
 };
 
 // In the order of role_kind.
-constexpr std::array<role_names, 10> names = {{
+constexpr std::array<role_names, 11> names = {{
     {"a plate", "plate"},
     {"a control grid", "control grid"},
     {"a screen grid", "screen grid"},
@@ -22,10 +22,17 @@ constexpr std::array<role_names, 10> names = {{
     {"a cathode", "cathode"},
     {"a heater", "heater"},
     {"a heater tap", "heater tap"},
+    {"a filament", "filament"},
     {"an internal shield", "internal shield"},
     {"an internal connection", "internal connection"},
     {"unused", "unused"},
 }};
+
+// "pin 2 is", "pins 1 and 7 are".
+std::string subject(const wiring_violation& violation) {
+    const auto& pins = violation.pins.empty() ? std::vector<int>{violation.pin} : violation.pins;
+    return pins_phrase(pins) + (pins.size() > 1 ? " are " : " is ");
+}
 
 }  // namespace
 
@@ -35,14 +42,24 @@ std::string role_phrase(const pin_role& role) {
     return "the " + std::string(name.of_sections) + " of section " + std::to_string(role.section);
 }
 
+std::string pins_phrase(const std::vector<int>& pins) {
+    std::string text = pins.size() > 1 ? "pins " : "pin ";
+    for (std::size_t i = 0; i < pins.size(); ++i) {
+        if (i > 0) text += i + 1 == pins.size() ? " and " : ", ";
+        text += std::to_string(pins[i]);
+    }
+    return text;
+}
+
 std::string violation_line(const wiring_violation& violation) {
-    return "pin " + std::to_string(violation.pin) + " is " + role_phrase(violation.role) + ": " + violation.reason;
+    return subject(violation) + role_phrase(violation.role) + ": " + violation.reason;
 }
 
 std::string violation_sentence(const wiring_violation& violation, std::string_view tube) {
-    std::string text = "Pin " + std::to_string(violation.pin);
-    if (!tube.empty()) text += " of the " + std::string(tube);
-    return text + " is " + role_phrase(violation.role) + ": " + violation.reason + ".";
+    std::string text = subject(violation);
+    text[0] = 'P';
+    if (!tube.empty()) text.insert(text.rfind(' ', text.size() - 2), " of the " + std::string(tube));
+    return text + role_phrase(violation.role) + ": " + violation.reason + ".";
 }
 
 }  // namespace vorlix

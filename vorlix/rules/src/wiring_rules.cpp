@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <optional>
+#include <span>
 
 namespace vorlix {
 
@@ -23,7 +24,9 @@ constexpr source_set sources(std::initializer_list<source> list) {
     return set;
 }
 
-constexpr role_set heater_roles = kinds({role_kind::heater, role_kind::heater_tap});
+// A filament is a heater to the rules, with a cathode's part in the
+// checks of bias.
+constexpr role_set heater_roles = kinds({role_kind::heater, role_kind::heater_tap, role_kind::filament});
 constexpr role_set electrode_roles = kinds({role_kind::plate, role_kind::grid, role_kind::screen, role_kind::suppressor,
                                             role_kind::cathode, role_kind::shield});
 constexpr source_set high_voltage = sources({source::hv1, source::hv2});
@@ -35,12 +38,16 @@ constexpr source_set any_source = any_supply | sources({source::null});
 bool in(source_set set, source value) { return (set >> static_cast<unsigned>(value)) & 1u; }
 bool in(role_set set, role_kind kind) { return (set >> static_cast<unsigned>(kind)) & 1u; }
 
+bool has(const pin_roles& roles, const pin_role& role) {
+    return std::find(roles.begin(), roles.end(), role) != roles.end();
+}
+
 // The pins and what the rules take them for: a pin with no roles is nc, and
 // a pin that is part of a heater follows the heater's rules alone (the
 // 5AR4's pin 8 is heater and cathode, and takes a heater supply).
 class tube_wiring {
 public:
-    tube_wiring(const socket_sources& sources, const socket_roles& roles) : sources_(sources) {
+    tube_wiring(const socket_sources& sources, const socket_roles& roles) : sources_(sources), given_(roles) {
         for (std::size_t i = 0; i < roles.size(); ++i) {
             auto& mine = roles_[i];
             for (const auto& role : roles[i])
@@ -57,36 +64,75 @@ public:
     std::vector<int> pins_of(const pin_role& role) const {
         std::vector<int> pins;
         for (int pin = 1; pin <= pin_count; ++pin)
-            if (std::find(roles(pin).begin(), roles(pin).end(), role) != roles(pin).end()) pins.push_back(pin);
+            if (has(roles(pin), role)) pins.push_back(pin);
+        return pins;
+    }
+
+    std::vector<int> pins_among(const pin_role& role, source_set among) const {
+        auto pins = pins_of(role);
+        std::erase_if(pins, [&](int pin) { return !in(among, at(pin)); });
         return pins;
     }
 
     std::optional<int> first_of(const pin_role& role, source_set among) const {
-        for (int pin : pins_of(role))
-            if (in(among, at(pin))) return pin;
-        return std::nullopt;
+        const auto pins = pins_among(role, among);
+        if (pins.empty()) return std::nullopt;
+        return pins.front();
+    }
+
+    // What the grid of the section is biased against: its cathode, or the
+    // filament where the tube has no cathode pin for it (a filament may
+    // serve all the sections, as the 5Y3GT's does). The roles as the file
+    // gives them, for a heater that is also a cathode counts.
+    std::vector<int> cathode_pins(int section) const {
+        const auto with = [&](auto wanted) {
+            std::vector<int> pins;
+            for (int pin = 1; pin <= pin_count; ++pin)
+                for (const auto& role : given_[static_cast<std::size_t>(pin - 1)])
+                    if (wanted(role)) {
+                        pins.push_back(pin);
+                        break;
+                    }
+            return pins;
+        };
+        auto pins = with([&](const pin_role& role) {
+            return (role.kind == role_kind::cathode || role.kind == role_kind::filament) && role.section == section;
+        });
+        if (pins.empty()) pins = with([](const pin_role& role) { return role.kind == role_kind::filament; });
+        return pins;
     }
 
 private:
     const socket_sources& sources_;
+    const socket_roles& given_;
     socket_roles roles_;
 };
 
-// The pin a rule's reason names beside the one that breaks it; 0 for none.
-using other_pin = std::optional<int>;
+// The pins a broken rule's reason names (the plate a screen waits for, the
+// pins of an electrode on two sources), possibly none; nothing when the
+// rule holds.
+using named_pins = std::optional<std::vector<int>>;
+const named_pins holds = std::nullopt;
+const named_pins broken = std::vector<int>{};
+
+enum class scope {
+    pin,        // each pin on its own
+    electrode,  // all the pins of an electrode at once, judged from its first
+};
 
 struct wiring_rule {
     role_set roles;
-    source_set sources;
-    // Whether a pin with one of the roles and one of the sources breaks the
-    // rule; the pin its reason names, or nothing when the pin is sound.
-    other_pin (*breaks)(const tube_wiring& wiring, int pin, const pin_role& role);
-    // {source}: the pin's source; {pin} and {other}: the pin the reason
-    // names and its source.
+    source_set sources;  // of the pin; for an electrode, of any of its pins
+    named_pins (*breaks)(const tube_wiring& wiring, int pin, const pin_role& role);
+    // {source}: the pin's source (an electrode's: the first one that is not
+    // NULL); {what}: the role's word; {pins}: the pins the rule names, and
+    // {other} the source of the first of them; {each}: each of them with
+    // its source.
     std::string_view reason;
+    scope applies_to = scope::pin;
 };
 
-other_pin always(const tube_wiring&, int, const pin_role&) { return 0; }
+named_pins always(const tube_wiring&, int, const pin_role&) { return broken; }
 
 pin_role heater_of(const pin_role& tap) { return {role_kind::heater, tap.section}; }
 
@@ -97,51 +143,87 @@ bool ends_all_on(const tube_wiring& wiring, const pin_role& heater, source value
 
 source other_heater_supply(source value) { return value == source::heater1 ? source::heater2 : source::heater1; }
 
-other_pin tap_across_both_supplies(const tube_wiring& wiring, int, const pin_role& tap) {
+named_pins tap_across_both_supplies(const tube_wiring& wiring, int, const pin_role& tap) {
     const auto heater = heater_of(tap);
     if (wiring.first_of(heater, sources({source::heater1})) && wiring.first_of(heater, sources({source::heater2})))
-        return 0;
-    return std::nullopt;
+        return broken;
+    return holds;
 }
 
-other_pin tap_without_shared_ends(const tube_wiring& wiring, int pin, const pin_role& tap) {
-    if (ends_all_on(wiring, heater_of(tap), other_heater_supply(wiring.at(pin)))) return std::nullopt;
-    return 0;
+named_pins tap_without_shared_ends(const tube_wiring& wiring, int pin, const pin_role& tap) {
+    if (ends_all_on(wiring, heater_of(tap), other_heater_supply(wiring.at(pin)))) return holds;
+    return broken;
 }
 
 // An end is sound when the ends carry both supplies, or when a tap has one
 // (the tap's own rules judge that wiring), or when the heater is off.
-other_pin heater_end_unlit(const tube_wiring& wiring, int pin, const pin_role& end) {
-    if (wiring.first_of({role_kind::heater_tap, end.section}, heater_supplies)) return std::nullopt;
+named_pins heater_end_unlit(const tube_wiring& wiring, int pin, const pin_role& end) {
+    if (end.kind == role_kind::heater && wiring.first_of({role_kind::heater_tap, end.section}, heater_supplies))
+        return holds;
     if (wiring.first_of(end, sources({source::heater1})) && wiring.first_of(end, sources({source::heater2})))
-        return std::nullopt;
+        return holds;
     const auto lit = wiring.first_of(end, heater_supplies);
-    if (!lit || *lit == pin) return std::nullopt;
-    return lit;
+    if (!lit || *lit == pin) return holds;
+    return std::vector<int>{*lit};
 }
 
 pin_role plate_of(const pin_role& role) { return {role_kind::plate, role.section}; }
 
-other_pin plate_without_high_voltage(const tube_wiring& wiring, int, const pin_role& role) {
+named_pins plate_without_high_voltage(const tube_wiring& wiring, int, const pin_role& role) {
     const auto plates = wiring.pins_of(plate_of(role));
-    if (plates.empty() || wiring.first_of(plate_of(role), high_voltage)) return std::nullopt;
-    return plates.front();
+    if (plates.empty() || wiring.first_of(plate_of(role), high_voltage)) return holds;
+    return plates;
 }
 
-other_pin no_plate(const tube_wiring& wiring, int, const pin_role& role) {
-    if (wiring.pins_of(plate_of(role)).empty()) return 0;
-    return std::nullopt;
+named_pins no_plate(const tube_wiring& wiring, int, const pin_role& role) {
+    if (wiring.pins_of(plate_of(role)).empty()) return broken;
+    return holds;
 }
 
-other_pin plate_on_high_voltage(const tube_wiring& wiring, int, const pin_role& grid) {
-    return wiring.first_of(plate_of(grid), high_voltage);
+// Strapped to its plate (its supply) the suppressor is part of the plate.
+named_pins plate_on_another_supply(const tube_wiring& wiring, int pin, const pin_role& suppressor) {
+    const auto live = wiring.pins_among(plate_of(suppressor), high_voltage);
+    if (live.empty() || wiring.first_of(plate_of(suppressor), sources({wiring.at(pin)}))) return holds;
+    return live;
 }
 
-// Its first pin sets the electrode's source; the others are held to it.
-other_pin electrode_elsewhere_on_another_source(const tube_wiring& wiring, int pin, const pin_role& role) {
-    const int first = wiring.pins_of(role).front();
-    if (wiring.at(first) == wiring.at(pin)) return std::nullopt;
-    return first;
+bool all_pins_on(const tube_wiring& wiring, const pin_role& electrode, source value) {
+    const auto pins = wiring.pins_of(electrode);
+    return std::all_of(pins.begin(), pins.end(), [&](int pin) { return wiring.at(pin) == value; });
+}
+
+named_pins floats_under_a_live_plate(const tube_wiring& wiring, int, const pin_role& grid) {
+    const auto live = wiring.pins_among(plate_of(grid), high_voltage);
+    if (live.empty() || !all_pins_on(wiring, grid, source::null)) return holds;
+    return live;
+}
+
+// The sources an electrode's pins carry, NULL left out: a pin left open is
+// still joined to the others inside the tube.
+std::vector<source> sources_on(const tube_wiring& wiring, const pin_role& electrode) {
+    std::vector<source> found;
+    for (int pin : wiring.pins_of(electrode))
+        if (wiring.at(pin) != source::null && std::find(found.begin(), found.end(), wiring.at(pin)) == found.end())
+            found.push_back(wiring.at(pin));
+    return found;
+}
+
+named_pins electrode_on_two_sources(const tube_wiring& wiring, int, const pin_role& electrode) {
+    if (sources_on(wiring, electrode).size() < 2) return holds;
+    return wiring.pins_among(electrode, any_supply);
+}
+
+bool cathode_cut_off(const tube_wiring& wiring, int section) {
+    const auto cathode = wiring.cathode_pins(section);
+    return !cathode.empty() &&
+           std::all_of(cathode.begin(), cathode.end(), [&](int pin) { return wiring.at(pin) == source::null; });
+}
+
+named_pins without_bias_under_a_live_plate(const tube_wiring& wiring, int, const pin_role& grid) {
+    const auto live = wiring.pins_among(plate_of(grid), high_voltage);
+    if (live.empty() || sources_on(wiring, grid) != std::vector<source>{source::gnd}) return holds;
+    if (cathode_cut_off(wiring, grid.section)) return holds;
+    return live;
 }
 
 // Checked in this order; a pin is reported for the first rule it breaks.
@@ -152,7 +234,7 @@ const wiring_rule rules[] = {
     // The grid supply and ground cannot carry heater current; ground on a
     // heater end also ties the heater supply to the tube's ground.
     {heater_roles, sources({source::negv, source::gnd}), always,
-     "{source} there is no heater supply; a heater takes HEATER1, HEATER2 or NULL"},
+     "{source} there is no heater supply; a {what} takes HEATER1, HEATER2 or NULL"},
     // An internal connection is tied to something the maker does not name
     // (often another electrode); whatever is put on it reaches that.
     {kinds({role_kind::ic}), any_supply, always,
@@ -182,34 +264,65 @@ const wiring_rule rules[] = {
      "{source} there needs both heater ends on the other heater supply"},
     // A heater with a supply on one end only, or the same supply on both,
     // stays cold: a slip in the setup that would pass for a dead tube.
-    {kinds({role_kind::heater}), heater_supplies | sources({source::null}), heater_end_unlit,
-     "{source} there leaves the heater unlit with {other} on pin {pin}; its ends take HEATER1 and HEATER2"},
+    {kinds({role_kind::heater, role_kind::filament}), heater_supplies | sources({source::null}), heater_end_unlit,
+     "{source} there leaves the {what} unlit with {other} on {pins}; its ends take HEATER1 and HEATER2"},
     // Without plate voltage the screen (or a suppressor on high voltage)
     // takes all the cathode current and melts. Tied to the plate's supply
     // (triode strapping) it is fine.
     {kinds({role_kind::screen, role_kind::suppressor}), high_voltage, plate_without_high_voltage,
-     "{source} there burns it while its plate, pin {pin}, has no high voltage"},
+     "{source} there burns it while its plate, {pins}, has no high voltage"},
     // The same with no plate to take the current at all.
     {kinds({role_kind::screen, role_kind::suppressor}), high_voltage, no_plate,
      "{source} there burns it: its section of the tube has no plate"},
-    // A floating grid charges up and lets the plate current run away.
-    {kinds({role_kind::grid}), sources({source::null}), plate_on_high_voltage,
-     "it floats while its plate, pin {pin}, has {other}; put it on NEGV or GND"},
+    // A suppressor on the other high-voltage supply than its plate takes
+    // current as a screen would, with no rating for it.
+    {kinds({role_kind::suppressor}), high_voltage, plate_on_another_supply,
+     "{source} there while its plate, {pins}, has {other}; a suppressor takes high voltage only from its plate's "
+     "supply"},
+    // A floating grid charges up and lets the plate current run away. One
+    // pin of a grid on two is enough to hold it.
+    {kinds({role_kind::grid}), any_source, floats_under_a_live_plate,
+     "it floats while its plate, {pins}, has {other}; put it on NEGV", scope::electrode},
     // Two pins of one electrode on two sources short those sources inside
     // the tube.
-    {electrode_roles, any_source, electrode_elsewhere_on_another_source,
-     "{source} there while pin {pin} of the same electrode has {other}; pins of one electrode take one source"},
+    {electrode_roles, any_source, electrode_on_two_sources,
+     "{each} meet inside the tube; the pins of one electrode take one source", scope::electrode},
 };
 
-std::string filled(std::string_view reason, const tube_wiring& wiring, int pin, int other) {
+const wiring_rule warnings[] = {
+    // A grid at its cathode's potential leaves the plate current to the
+    // tube alone: many types pass their ratings so.
+    {kinds({role_kind::grid}), any_source, without_bias_under_a_live_plate,
+     "{source} there leaves it without bias while its plate, {pins}, has {other}; the plate current may pass the "
+     "tube's ratings (NEGV biases it)",
+     scope::electrode},
+};
+
+// The source an electrode judged as a whole is on: its first pin that has
+// one.
+source electrode_source(const tube_wiring& wiring, const pin_role& electrode) {
+    for (int pin : wiring.pins_of(electrode))
+        if (wiring.at(pin) != source::null) return wiring.at(pin);
+    return source::null;
+}
+
+std::string filled(std::string_view reason, const tube_wiring& wiring, source given, const pin_role& role,
+                   const std::vector<int>& named) {
     std::string text;
     for (std::size_t i = 0; i < reason.size();) {
         const auto close = reason.find('}', i);
         if (reason[i] == '{' && close != std::string_view::npos) {
             const auto name = reason.substr(i + 1, close - i - 1);
-            if (name == "source") text += command_line_name(wiring.at(pin));
-            if (name == "pin" && other > 0) text += std::to_string(other);
-            if (name == "other" && other > 0) text += command_line_name(wiring.at(other));
+            if (name == "source") text += command_line_name(given);
+            if (name == "what") text += role_word(role.kind);
+            if (name == "pins" && !named.empty()) text += pins_phrase(named);
+            if (name == "other" && !named.empty()) text += command_line_name(wiring.at(named.front()));
+            if (name == "each")
+                for (std::size_t n = 0; n < named.size(); ++n)
+                    text += std::string(n == 0                  ? ""
+                                        : n + 1 == named.size() ? " and "
+                                                                : ", ") +
+                            std::string(command_line_name(wiring.at(named[n]))) + " on pin " + std::to_string(named[n]);
             i = close + 1;
         } else {
             text += reason[i++];
@@ -218,27 +331,44 @@ std::string filled(std::string_view reason, const tube_wiring& wiring, int pin, 
     return text;
 }
 
-}  // namespace
-
-std::vector<wiring_violation> check_wiring(const socket_sources& sources, const socket_roles& roles) {
+std::vector<wiring_violation> judged(std::span<const wiring_rule> table, const socket_sources& sources,
+                                     const socket_roles& roles) {
     const tube_wiring wiring(sources, roles);
     std::vector<wiring_violation> found;
     std::array<bool, pin_count> reported{};
-    for (const auto& rule : rules) {
+    const auto is_reported = [&](int pin) { return reported[static_cast<std::size_t>(pin - 1)]; };
+    for (const auto& rule : table) {
         for (int pin = 1; pin <= pin_count; ++pin) {
-            if (reported[static_cast<std::size_t>(pin - 1)] || !in(rule.sources, wiring.at(pin))) continue;
+            if (is_reported(pin) || !in(rule.sources, wiring.at(pin))) continue;
             for (const auto& role : wiring.roles(pin)) {
                 if (!in(rule.roles, role.kind)) continue;
-                const auto other = rule.breaks(wiring, pin, role);
-                if (!other) continue;
-                found.push_back({pin, role, wiring.at(pin), filled(rule.reason, wiring, pin, *other)});
-                reported[static_cast<std::size_t>(pin - 1)] = true;
+                std::vector<int> pins{pin};
+                source given = wiring.at(pin);
+                if (rule.applies_to == scope::electrode) {
+                    pins = wiring.pins_of(role);
+                    if (pins.front() != pin || std::any_of(pins.begin(), pins.end(), is_reported)) continue;
+                    given = electrode_source(wiring, role);
+                }
+                const auto named = rule.breaks(wiring, pin, role);
+                if (!named) continue;
+                found.push_back({pin, role, given, filled(rule.reason, wiring, given, role, *named), pins});
+                for (int at : pins) reported[static_cast<std::size_t>(at - 1)] = true;
                 break;
             }
         }
     }
     std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.pin < b.pin; });
     return found;
+}
+
+}  // namespace
+
+std::vector<wiring_violation> check_wiring(const socket_sources& sources, const socket_roles& roles) {
+    return judged(rules, sources, roles);
+}
+
+std::vector<wiring_violation> wiring_warnings(const socket_sources& sources, const socket_roles& roles) {
+    return judged(warnings, sources, roles);
 }
 
 }  // namespace vorlix

@@ -133,6 +133,15 @@ public:
         for (const auto& role : roles)
             if ((role.kind == role_kind::ic || role.kind == role_kind::nc) && roles.size() > 1)
                 fail(value.source(), where + ": " + std::string(role_word(role.kind)) + " is a pin's only role");
+        const auto is = [&](role_kind kind) {
+            return std::any_of(roles.begin(), roles.end(), [&](const pin_role& role) { return role.kind == kind; });
+        };
+        // The heater and the cathode of a directly heated tube in one word:
+        // either beside it says something else of the same pin.
+        if (is(role_kind::filament) && (is(role_kind::heater) || is(role_kind::heater_tap) || is(role_kind::cathode)))
+            fail(value.source(), where +
+                                     ": a filament is its tube's heater and cathode; it takes no heater or "
+                                     "cathode role beside it");
         return roles;
     }
 

@@ -8,8 +8,8 @@ namespace {
 
 using detail::source_table;
 
-constexpr std::array<std::string_view, 10> role_words = {"plate",  "grid",       "screen", "suppressor", "cathode",
-                                                         "heater", "heater-tap", "shield", "ic",         "nc"};
+constexpr std::array<std::string_view, 11> role_words = {
+    "plate", "grid", "screen", "suppressor", "cathode", "heater", "heater-tap", "filament", "shield", "ic", "nc"};
 
 struct base_facts {
     std::string_view name;

@@ -43,6 +43,10 @@ private:
 // setup without roles, which the rules know nothing about.
 std::vector<wiring_violation> setup_violations(const tube_setup& setup);
 
+// The rules' warnings on the setup's wiring; empty for a setup without
+// roles.
+std::vector<wiring_violation> setup_warnings(const tube_setup& setup);
+
 // Throws wiring_refused when setup_violations finds any; label stands for
 // the setup in the lines (its file, or the tube's name).
 void check_setup_wiring(const tube_setup& setup, const std::string& label);

@@ -75,12 +75,14 @@ std::optional<source> parse_box_name(std::string_view name);
 // shows the box's names, so users type them. Nothing for any other name.
 std::optional<std::string> box_name_hint(std::string_view name);
 
-// What a pin of a tube is for.
-enum class role_kind { plate, grid, screen, suppressor, cathode, heater, heater_tap, shield, ic, nc };
+// What a pin of a tube is for. A filament is the heater of a directly
+// heated tube or rectifier, and its cathode as well.
+enum class role_kind { plate, grid, screen, suppressor, cathode, heater, heater_tap, filament, shield, ic, nc };
 
-inline constexpr std::array<role_kind, 10> all_role_kinds = {
-    role_kind::plate,  role_kind::grid,       role_kind::screen, role_kind::suppressor, role_kind::cathode,
-    role_kind::heater, role_kind::heater_tap, role_kind::shield, role_kind::ic,         role_kind::nc};
+inline constexpr std::array<role_kind, 11> all_role_kinds = {
+    role_kind::plate,   role_kind::grid,   role_kind::screen,     role_kind::suppressor,
+    role_kind::cathode, role_kind::heater, role_kind::heater_tap, role_kind::filament,
+    role_kind::shield,  role_kind::ic,     role_kind::nc};
 
 // A role of one section of the tube: "plate:2" is the plate of section 2.
 // ic and nc belong to no section and keep section 1.
