@@ -15,14 +15,12 @@
 
 #include <unistd.h>
 
+#include "vorlix/tube_setup.hpp"
 #ifndef _WIN32
-#include <sys/resource.h>
 #include <sys/stat.h>
 
-#include <csignal>
+#include "file_size_limit.hpp"
 #endif
-
-#include "vorlix/tube_setup.hpp"
 
 namespace vorlix {
 namespace {
@@ -70,33 +68,12 @@ TEST_F(setup_save_test, a_save_leaves_only_the_file_behind) {
 }
 
 #ifndef _WIN32
-// A disk that fills up while the new file is written, as far as the writer
-// can tell: the process may write files of a few bytes only.
-class small_file_limit {
-public:
-    explicit small_file_limit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        ignored_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit small = saved_;
-        small.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &small);
-    }
-    ~small_file_limit() {
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, ignored_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*ignored_)(int) = nullptr;
-};
-
 TEST_F(setup_save_test, a_write_that_fails_leaves_the_old_file_whole_and_says_so) {
     const auto file = dir / "EL34.toml";
     save_setup(file, setup_of("EL34", "HV1"));
     const auto old = content_of(file);
     try {
-        small_file_limit full_disk(16);
+        testing::file_size_limit full_disk(16);
         save_setup(file, setup_of("EL34", "GND"));
         ADD_FAILURE() << "no error";
     } catch (const setup_error& error) {
