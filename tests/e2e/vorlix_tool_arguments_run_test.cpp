@@ -84,9 +84,10 @@ TEST(tool_argument_run, output_whose_reader_is_gone_fails_the_run_after_the_box_
     args.insert(args.end(), 12, "GND");
     e2e::child_process run(tool, args);
     run.close_output();
-    EXPECT_EQ(run.wait(std::chrono::seconds(10)), 1);
-    EXPECT_EQ(run.error_output(),
-              "vorlix: error: could not write standard output: " + std::string(std::strerror(EPIPE)) + "\n");
+    const int status = run.wait(std::chrono::seconds(10));
+    const auto report = run.error_output();
+    EXPECT_EQ(status, 1) << report;
+    EXPECT_EQ(report, "vorlix: error: could not write standard output: " + std::string(std::strerror(EPIPE)) + "\n");
     EXPECT_EQ(box.commands().size(), 17u);
     EXPECT_TRUE(box.state().output_enabled);
 }

@@ -167,6 +167,8 @@ struct stopped_warm_up {
     std::size_t commands_before;  // the stop comes once the box has had these
 };
 
+void PrintTo(const stopped_warm_up& c, std::ostream* out) { *out << c.what; }
+
 class warm_up_stopped : public tube_run, public ::testing::WithParamInterface<stopped_warm_up> {};
 
 // The identification, od, reset, grid short, the heaters' twelve pins, oe.

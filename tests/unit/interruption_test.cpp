@@ -8,6 +8,7 @@
 #endif
 
 #include <csignal>
+#include <cstdio>
 #include <stdexcept>
 #include <thread>
 
@@ -89,6 +90,7 @@ TEST(interruption, a_closed_pipe_stops_only_a_run_that_watches_its_output) {
 class output_without_reader {
 public:
     output_without_reader() : saved_(::dup(STDOUT_FILENO)) {
+        std::fflush(stdout);  // what the test runner wrote goes where it belongs
         int ends[2];
         if (::pipe(ends) != 0) throw std::runtime_error("no pipe");
         ::dup2(ends[1], STDOUT_FILENO);
