@@ -67,6 +67,51 @@ TEST_F(setup_save_test, a_save_leaves_only_the_file_behind) {
     EXPECT_EQ(entries_of(dir), std::vector<fs::path>{"EL34.toml"});
 }
 
+// Read-only is the user's word that the file stays.
+TEST_F(setup_save_test, a_read_only_file_is_not_replaced) {
+#ifndef _WIN32
+    if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
+#endif
+    const auto file = dir / "EL34.toml";
+    save_setup(file, setup_of("EL34", "HV1"));
+    const auto old = content_of(file);
+    fs::permissions(file, fs::perms::owner_read);
+    try {
+        save_setup(file, setup_of("EL34", "GND"));
+        ADD_FAILURE() << "no error";
+    } catch (const setup_error& error) {
+        EXPECT_EQ(error.what(), file.string() + ": could not write the setup file: " + std::strerror(EACCES) +
+                                    "; the file on disk is unchanged");
+    }
+    fs::permissions(file, fs::perms::owner_all);
+    EXPECT_EQ(content_of(file), old);
+    EXPECT_EQ(entries_of(dir), std::vector<fs::path>{"EL34.toml"});
+}
+
+#ifdef _WIN32
+// A program that holds the old file open without letting it be deleted
+// keeps it from being replaced: the save fails at its last step.
+TEST_F(setup_save_test, a_file_held_open_elsewhere_is_left_whole) {
+    const auto file = dir / "EL34.toml";
+    save_setup(file, setup_of("EL34", "HV1"));
+    const auto old = content_of(file);
+    {
+        std::ifstream held(file, std::ios::binary);
+        ASSERT_TRUE(held.is_open());
+        try {
+            save_setup(file, setup_of("EL34", "GND"));
+            ADD_FAILURE() << "no error";
+        } catch (const setup_error& error) {
+            const std::string text = error.what();
+            EXPECT_EQ(text.rfind(file.string() + ": could not write the setup file: ", 0), 0u) << text;
+            EXPECT_NE(text.find("; the file on disk is unchanged"), std::string::npos) << text;
+        }
+    }
+    EXPECT_EQ(content_of(file), old);
+    EXPECT_EQ(entries_of(dir), std::vector<fs::path>{"EL34.toml"}) << "the temporary file is left";
+}
+#endif
+
 #ifndef _WIN32
 TEST_F(setup_save_test, a_write_that_fails_leaves_the_old_file_whole_and_says_so) {
     const auto file = dir / "EL34.toml";
