@@ -57,7 +57,7 @@ child_process::~child_process() {
         ::kill(pid_, SIGKILL);
         wait(std::chrono::seconds(5));
     }
-    ::close(out_);
+    if (out_ >= 0) ::close(out_);
     ::close(err_);
 }
 
@@ -81,6 +81,11 @@ std::optional<std::string> child_process::read_line(std::chrono::milliseconds ti
 }
 
 void child_process::send_signal(int signal_number) { ::kill(pid_, signal_number); }
+
+void child_process::close_output() {
+    ::close(out_);
+    out_ = -1;
+}
 
 std::string child_process::error_output() {
     std::string text;

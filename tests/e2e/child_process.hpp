@@ -26,6 +26,10 @@ public:
 
     void send_signal(int signal_number);
 
+    // Closes the reading end of its standard output, as a pager that quits:
+    // the program's next write there finds no reader.
+    void close_output();
+
     // Everything the program wrote on its error stream; waits for it to end.
     std::string error_output();
 

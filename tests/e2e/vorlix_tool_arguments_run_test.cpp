@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "child_process.hpp"
 #include "subprocess.hpp"
 #include "vorlix_sim/box_simulator.hpp"
 
@@ -73,6 +74,22 @@ TEST(tool_argument_run, output_that_cannot_be_written_fails_the_run_after_the_bo
     auto version = run_into_full_disk({"--version"});
     EXPECT_EQ(version.exit_status, 1);
     EXPECT_EQ(version.err, output_lost);
+}
+
+// Outside a warm-up, a pipe without reader is a write that fails, as on a
+// full disk: the box set all the same.
+TEST(tool_argument_run, output_whose_reader_is_gone_fails_the_run_after_the_box_is_set) {
+    box_simulator box;
+    std::vector<std::string> args{"-p", box.port_name(), "tube.cfg"};
+    args.insert(args.end(), 12, "GND");
+    e2e::child_process run(tool, args);
+    run.close_output();
+    const int status = run.wait(std::chrono::seconds(10));
+    const auto report = run.error_output();
+    EXPECT_EQ(status, 1) << report;
+    EXPECT_EQ(report, "vorlix: error: could not write standard output: " + std::string(std::strerror(EPIPE)) + "\n");
+    EXPECT_EQ(box.commands().size(), 17u);
+    EXPECT_TRUE(box.state().output_enabled);
 }
 
 }  // namespace

@@ -73,7 +73,8 @@ TEST_P(tool_stopped_by_a_signal, disables_the_outputs_gives_the_port_back_and_ex
 INSTANTIATE_TEST_SUITE_P(signals, tool_stopped_by_a_signal,
                          ::testing::Values(signal_case{"interrupt", SIGINT, 130, "SIGINT"},
                                            signal_case{"terminate", SIGTERM, 143, "SIGTERM"},
-                                           signal_case{"hang_up", SIGHUP, 129, "SIGHUP"}),
+                                           signal_case{"hang_up", SIGHUP, 129, "SIGHUP"},
+                                           signal_case{"quit", SIGQUIT, 131, "SIGQUIT"}),
                          [](const auto& info) { return std::string(info.param.what); });
 
 TEST(tool_stopped_by_a_signal, a_box_gone_silent_holds_the_stop_only_briefly) {

@@ -160,11 +160,14 @@ std::vector<std::string> dead_socket_commands() {
 
 struct stopped_warm_up {
     const char* what;
-    int signal;
+    int signal;  // SIGPIPE: the reader of its output goes instead
     int status;
+    const char* stop_name;
     std::chrono::milliseconds reply_delay;
     std::size_t commands_before;  // the stop comes once the box has had these
 };
+
+void PrintTo(const stopped_warm_up& c, std::ostream* out) { *out << c.what; }
 
 class warm_up_stopped : public tube_run, public ::testing::WithParamInterface<stopped_warm_up> {};
 
@@ -180,10 +183,14 @@ TEST_P(warm_up_stopped, makes_the_socket_dead_at_once_and_exits_with_the_signals
     ASSERT_TRUE(box.wait_for_commands(c.commands_before, 10s));
     if (c.commands_before == first_stage_commands) std::this_thread::sleep_for(200ms);  // into the wait
     const auto stopped = std::chrono::steady_clock::now();
-    run.send_signal(c.signal);
+    if (c.signal == SIGPIPE)
+        run.close_output();
+    else
+        run.send_signal(c.signal);
     EXPECT_EQ(run.wait(10s), c.status);
     EXPECT_LT(std::chrono::steady_clock::now() - stopped, 500ms + 14 * c.reply_delay);
     const auto report = run.error_output();
+    EXPECT_NE(report.find(std::string("vorlix: interrupted by ") + c.stop_name + " "), std::string::npos) << report;
     // The one line of the report: with the socket dead, there is nothing to advise.
     EXPECT_NE(report.find("; the socket is dead (od, reset, every pin NC)\n"), std::string::npos) << report;
     EXPECT_EQ(report.find("vorlix: hint: "), std::string::npos) << report;
@@ -201,9 +208,15 @@ TEST_P(warm_up_stopped, makes_the_socket_dead_at_once_and_exits_with_the_signals
 
 INSTANTIATE_TEST_SUITE_P(
     signals, warm_up_stopped,
-    ::testing::Values(stopped_warm_up{"interrupt_while_waiting", SIGINT, 130, 0ms, first_stage_commands},
-                      stopped_warm_up{"terminate_while_waiting", SIGTERM, 143, 0ms, first_stage_commands},
-                      stopped_warm_up{"interrupt_while_the_heaters_are_switched", SIGINT, 130, 100ms, 6}),
+    ::testing::Values(stopped_warm_up{"interrupt_while_waiting", SIGINT, 130, "SIGINT", 0ms, first_stage_commands},
+                      stopped_warm_up{"terminate_while_waiting", SIGTERM, 143, "SIGTERM", 0ms, first_stage_commands},
+                      stopped_warm_up{"quit_while_waiting", SIGQUIT, 131, "SIGQUIT", 0ms, first_stage_commands},
+                      stopped_warm_up{"interrupt_while_the_heaters_are_switched", SIGINT, 130, "SIGINT", 100ms, 6},
+                      // A pager quit, "| head" done: nothing is written during the wait.
+                      stopped_warm_up{"output_closed_while_waiting", SIGPIPE, 141, "SIGPIPE (standard output closed)",
+                                      0ms, first_stage_commands},
+                      stopped_warm_up{"output_closed_while_the_heaters_are_switched", SIGPIPE, 141,
+                                      "SIGPIPE (standard output closed)", 100ms, 6}),
     [](const auto& info) { return std::string(info.param.what); });
 
 // The program on a terminal of its own (standard input, output and error),

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../gui_env/temp_dir.hpp"
+#include "file_size_limit.hpp"
 #include "vorlix/tube_setup.hpp"
 #include "vorlix_sim/box_simulator.hpp"
 #include "window_fixture.hpp"
@@ -224,6 +225,28 @@ TEST_F(tube_test, open_and_save_keep_the_roles_and_facts) {
     EXPECT_EQ(setup.heater_volts, original.heater_volts);
     EXPECT_EQ(setup.notes, original.notes);
     EXPECT_EQ(setup.pins, original.pins);
+}
+
+TEST_F(tube_test, a_failed_save_keeps_the_old_file_and_no_longer_says_saved) {
+    temp_dir files;
+    const fs::path saved = files.path() / "saved.toml";
+    dialogs->answers.push_back(saved.string());
+    invoke(cell(".frame_bottom", 1, 1));
+    ASSERT_EQ(status_text(), "Setup saved to " + saved.string());
+    const auto old = vorlix::load_setup(saved);
+
+    app->vorlix_rb_matrix[0].set(3);  // GND on pin 1, then a disk that fills up
+    dialogs->answers.push_back(saved.string());
+    {
+        vorlix::testing::file_size_limit full_disk(16);
+        invoke(cell(".frame_bottom", 1, 1));
+    }
+    const std::string unchanged = "; the file on disk is unchanged";
+    ASSERT_EQ(boxes->shown.size(), 1u);
+    EXPECT_NE(boxes->shown[0].detail.find(unchanged), std::string::npos) << boxes->shown[0].detail;
+    EXPECT_EQ(status_text().rfind("Setup not saved: " + saved.string() + ": ", 0), 0u) << status_text();
+    EXPECT_NE(status_text().find(unchanged), std::string::npos) << status_text();
+    EXPECT_EQ(vorlix::load_setup(saved), old);
 }
 
 }  // namespace

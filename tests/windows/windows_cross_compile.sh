@@ -57,6 +57,8 @@ flags=(-std=c++20 -c -Wall -Wextra -Wpedantic -Werror
 files=("$source_dir"/vorlix/src/*.cpp
        "$source_dir"/vorlix/text/src/*.cpp
        "$source_dir"/vorlix/src/windows/*.cpp
+       "$source_dir"/vorlix/setup/src/atomic_file.cpp
+       "$source_dir"/vorlix/setup/src/windows/*.cpp
        "$source_dir"/vorlix_gui/environment/*/*.cpp
        "$source_dir"/vorlix_gui/tk/*.cpp
        "$source_dir"/vorlix_gui/app/*.cpp)

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <thread>
 
+#include "terminal.hpp"
+
 #ifdef _WIN32
 #include "vorlix/windows_api.hpp"
 #else
@@ -15,6 +17,7 @@ namespace {
 
 std::atomic<int> stop_signal{0};
 static_assert(std::atomic<int>::is_always_lock_free, "set from a signal handler");
+std::atomic<int> closed_output_watches{0};
 
 constexpr std::chrono::milliseconds wait_slice{20};
 
@@ -29,11 +32,17 @@ std::string signal_name(int signal) {
             return "the console window closing";
         case interrupt_signal:
             return "Ctrl+C";
+        case closed_pipe_signal:
+            return "standard output closed";
 #else
         case hang_up_signal:
             return "SIGHUP";
         case interrupt_signal:
             return "SIGINT";
+        case quit_signal:
+            return "SIGQUIT";
+        case closed_pipe_signal:
+            return "SIGPIPE (standard output closed)";
 #endif
         case terminate_signal:
             return "SIGTERM";
@@ -52,8 +61,18 @@ int requested_stop() noexcept { return stop_signal.load(); }
 void clear_stop() noexcept { stop_signal.store(0); }
 
 void stop_if_interrupted() {
+    // Nothing is written while the run waits, so no SIGPIPE would tell.
+    if (closed_output_watches.load() > 0 && standard_output_closed()) output_reader_gone();
     if (int signal = requested_stop()) throw interrupted(signal);
 }
+
+void output_reader_gone() noexcept {
+    if (closed_output_watches.load() > 0) request_stop(closed_pipe_signal);
+}
+
+closed_output_stops::closed_output_stops() { ++closed_output_watches; }
+
+closed_output_stops::~closed_output_stops() { --closed_output_watches; }
 
 void wait_or_stop(std::chrono::milliseconds duration) {
     const auto until = std::chrono::steady_clock::now() + duration;
@@ -112,14 +131,20 @@ stop_signals::~stop_signals() {
 
 namespace {
 
-constexpr int stop_signal_numbers[] = {SIGHUP, SIGINT, SIGTERM};
-struct sigaction earlier[std::size(stop_signal_numbers)];
+constexpr int handled_signal_numbers[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE};
+struct sigaction earlier[std::size(handled_signal_numbers)];
 
-void on_signal(int signal) { request_stop(signal); }
+void on_signal(int signal) {
+    if (signal == SIGPIPE)
+        output_reader_gone();
+    else
+        request_stop(signal);
+}
 
 }  // namespace
 
-static_assert(SIGHUP == hang_up_signal && SIGINT == interrupt_signal && SIGTERM == terminate_signal);
+static_assert(SIGHUP == hang_up_signal && SIGINT == interrupt_signal && SIGQUIT == quit_signal &&
+              SIGPIPE == closed_pipe_signal && SIGTERM == terminate_signal);
 
 stop_signals::stop_signals() {
     clear_stop();
@@ -128,13 +153,13 @@ stop_signals::stop_signals() {
     sigemptyset(&action.sa_mask);
     // The port's reads and writes go on to their own time-outs.
     action.sa_flags = SA_RESTART;
-    for (std::size_t i = 0; i < std::size(stop_signal_numbers); ++i)
-        sigaction(stop_signal_numbers[i], &action, &earlier[i]);
+    for (std::size_t i = 0; i < std::size(handled_signal_numbers); ++i)
+        sigaction(handled_signal_numbers[i], &action, &earlier[i]);
 }
 
 stop_signals::~stop_signals() {
-    for (std::size_t i = 0; i < std::size(stop_signal_numbers); ++i)
-        sigaction(stop_signal_numbers[i], &earlier[i], nullptr);
+    for (std::size_t i = 0; i < std::size(handled_signal_numbers); ++i)
+        sigaction(handled_signal_numbers[i], &earlier[i], nullptr);
     clear_stop();
 }
 

@@ -26,6 +26,8 @@ bool is_terminal(standard_stream stream) {
     return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0;
 }
 
+bool standard_output_closed() { return false; }
+
 // The console's line reading ends on Ctrl+C too, with nothing read.
 std::optional<std::string> read_input_line(const std::function<void()>& stop) {
     std::string line;
@@ -43,6 +45,12 @@ bool is_terminal(standard_stream stream) {
                    : stream == standard_stream::out ? STDOUT_FILENO
                                                     : STDERR_FILENO;
     return ::isatty(fd) == 1;
+}
+
+bool standard_output_closed() {
+    pollfd output{STDOUT_FILENO, POLLOUT, 0};
+    // A pipe without reader tells POLLERR, a socket shut down POLLHUP.
+    return ::poll(&output, 1, 0) == 1 && (output.revents & (POLLERR | POLLHUP)) != 0;
 }
 
 // Byte by byte, so that nothing after the line is taken from the input; the

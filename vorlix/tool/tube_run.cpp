@@ -118,6 +118,8 @@ std::optional<int> run_wiring(command_runner& commands, const socket_sources& wi
     plan.warm_up = options.warm_up();
     if (setup) plan.roles = setup->roles;
     tool_steps steps(commands, heater_question(setup, options, enable), out, err);
+    std::optional<closed_output_stops> blind_run_stops;
+    if (plan.warm_up.count() > 0) blind_run_stops.emplace();
     if (apply_wiring(steps, plan) != apply_outcome::declined) return std::nullopt;
     out.flush();
     err << prog << ": outputs left off: the heater supply was not confirmed; the pins are wired (vorlix --off "

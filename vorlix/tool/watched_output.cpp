@@ -2,6 +2,8 @@
 
 #include <cerrno>
 
+#include "interruption.hpp"
+
 namespace vorlix {
 
 watched_output::watched_output(std::ostream& target) : buffer_(target.rdbuf(), *this), stream_(&buffer_) {}
@@ -15,6 +17,8 @@ void watched_output::note_failure() {
     if (lost_) return;
     lost_ = true;
     error_ = errno;
+    // Where no SIGPIPE tells it (Windows, the signal blocked).
+    if (error_ == EPIPE) output_reader_gone();
 }
 
 watched_output::buffer::int_type watched_output::buffer::overflow(int_type c) {

@@ -7,7 +7,8 @@ namespace vorlix {
 
 // A stream that writes through another one's buffer and keeps the system's
 // error of the first write that failed: the stream itself would only know
-// that one did, and a later retry no longer has the reason.
+// that one did, and a later retry no longer has the reason. A reader gone
+// is told to the run's stops (interruption.hpp).
 class watched_output {
 public:
     explicit watched_output(std::ostream& target);

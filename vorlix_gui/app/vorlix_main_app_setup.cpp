@@ -88,6 +88,8 @@ void VorlixMainApp::bt_save_setup_pressed() {
     try {
         vorlix::save_setup(path_from_utf8(*file), setup);
     } catch (const vorlix::setup_error& error) {
+        // An earlier "Setup saved" would now be a lie about this file.
+        show_status({with_values(_("Setup not saved: %s"), {error.what()}), status_tone::trouble});
         services_.message_boxes->show_error(_("Error"), _("The setup file could not be saved."), error.what());
         return;
     }

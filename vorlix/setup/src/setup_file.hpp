@@ -17,7 +17,8 @@ namespace vorlix {
 // one; name stands for the file in messages. Throws setup_error.
 std::string read_setup_file(const std::filesystem::path& file, const std::string& name, std::size_t limit);
 
-// Replaces the file's content with text. Throws setup_error.
+// Replaces the file's content with text, whole or not at all
+// (atomic_file.hpp). Throws setup_error.
 void write_setup_file(const std::filesystem::path& file, const std::string& name, std::string_view text);
 
 // The errors both platforms give.

@@ -101,8 +101,10 @@ std::string format_setup(const tube_setup& setup);
 // The pins' sources, for the wiring rules.
 socket_sources setup_sources(const tube_setup& setup);
 
-// Writes the setup to the file, replacing it; a pipe, a terminal or a port
-// is refused. Throws setup_error.
+// Writes the setup to the file, replacing it whole or not at all: a failed
+// save leaves the old file as it was, and says so. A symbolic link is
+// written through, and the old file keeps its mode. A pipe, a terminal or a
+// port is refused. Throws setup_error.
 void save_setup(const std::filesystem::path& file, const tube_setup& setup);
 
 }  // namespace vorlix

@@ -1,11 +1,12 @@
 #include "../setup_file.hpp"
 
+#include "../atomic_file.hpp"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <utility>
 
 namespace vorlix {
 
@@ -21,8 +22,6 @@ public:
     file_descriptor& operator=(const file_descriptor&) = delete;
 
     int get() const { return fd_; }
-    // Closes now, for the error a close can report.
-    int close() { return ::close(std::exchange(fd_, -1)); }
 
 private:
     int fd_;
@@ -73,19 +72,7 @@ std::string read_setup_file(const std::filesystem::path& file, const std::string
 void write_setup_file(const std::filesystem::path& file, const std::string& name, std::string_view text) {
     struct stat status {};
     if (::stat(file.c_str(), &status) == 0) require_regular(status, name, use::writing);
-    // A pipe that slipped in since has no reader: ENXIO, not a wait.
-    file_descriptor fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666));
-    if (fd.get() < 0) throw file_error(name, "write", errno);
-    require_regular(fd.get(), name, use::writing);
-
-    std::size_t written = 0;
-    while (written < text.size()) {
-        const auto put = ::write(fd.get(), text.data() + written, text.size() - written);
-        if (put < 0 && errno == EINTR) continue;
-        if (put < 0) throw file_error(name, "write", errno);
-        written += static_cast<std::size_t>(put);
-    }
-    if (fd.close() != 0 && errno != EINTR) throw file_error(name, "write", errno);
+    replace_file(file, name, text);
 }
 
 }  // namespace vorlix

@@ -1,5 +1,7 @@
 #include "../setup_file.hpp"
 
+#include "../atomic_file.hpp"
+
 #include <fcntl.h>
 #include <io.h>
 #include <share.h>
@@ -9,7 +11,6 @@
 #include <cerrno>
 #include <climits>
 #include <system_error>
-#include <utility>
 
 #include "vorlix/windows_api.hpp"
 
@@ -28,7 +29,6 @@ public:
     crt_file& operator=(const crt_file&) = delete;
 
     int get() const { return fd_; }
-    int close() { return _close(std::exchange(fd_, -1)); }
 
 private:
     int fd_;
@@ -84,21 +84,7 @@ std::string read_setup_file(const std::filesystem::path& file, const std::string
 void write_setup_file(const std::filesystem::path& file, const std::string& name, std::string_view text) {
     if (names_a_directory(file)) throw file_error(name, "write", EISDIR);
     if (exists_as_no_disk_file(file)) throw not_regular_error(name);
-    int fd = -1;
-    if (const errno_t error = _wsopen_s(&fd, file.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT,
-                                        _SH_DENYNO, _S_IREAD | _S_IWRITE))
-        throw file_error(name, "write", error);
-    crt_file out(fd);
-    require_disk_file(out, name);
-
-    std::size_t written = 0;
-    while (written < text.size()) {
-        const auto wanted = static_cast<unsigned>(std::min<std::size_t>(text.size() - written, INT_MAX));
-        const int put = _write(out.get(), text.data() + written, wanted);
-        if (put < 0) throw file_error(name, "write", errno);
-        written += static_cast<std::size_t>(put);
-    }
-    if (out.close() != 0) throw file_error(name, "write", errno);
+    replace_file(file, name, text);
 }
 
 }  // namespace vorlix
