@@ -1,5 +1,6 @@
 #include "vorlix/setup_apply.hpp"
 
+#include <cmath>
 #include <stdexcept>
 
 namespace vorlix {
@@ -27,6 +28,12 @@ wiring_refused::wiring_refused(const std::string& label, std::vector<wiring_viol
 
 wiring_refused::wiring_refused(std::vector<std::string> lines, const std::vector<wiring_violation>& violations)
     : setup_error(joined(lines)), lines_(std::move(lines)), violations_(violations) {}
+
+std::chrono::milliseconds warm_up_duration(double seconds) {
+    return std::chrono::milliseconds(static_cast<long long>(std::llround(seconds * 1000)));
+}
+
+bool warm_up_too_short(double seconds) { return seconds > 0 && warm_up_duration(seconds).count() == 0; }
 
 roles_missing::roles_missing(const std::string& label)
     : setup_error(label + ": not checked: it has no [roles], so no wiring rule applies") {}

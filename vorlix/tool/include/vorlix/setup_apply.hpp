@@ -39,6 +39,16 @@ private:
     std::vector<wiring_violation> violations_;
 };
 
+// The longest warm-up the tool and Python take: longer than any tube's,
+// short enough that a typo (3000 for 30) shows at once.
+inline constexpr double longest_warm_up_seconds = 600;
+
+// A warm-up's seconds to the millisecond. A positive time that gives zero
+// would be no warm-up at all: callers refuse it (see warm_up_too_short)
+// rather than drop the warm-up.
+std::chrono::milliseconds warm_up_duration(double seconds);
+bool warm_up_too_short(double seconds);
+
 // A setup without roles, which no wiring rule can judge: "LABEL: not
 // checked: it has no [roles], so no wiring rule applies".
 class roles_missing : public setup_error {
