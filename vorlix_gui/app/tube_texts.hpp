@@ -22,6 +22,12 @@ std::string unused_pin_label();
 // "EL34: set the heater supply to 6.3 V (1.5 A)", then the notes.
 status_text tube_wired(const vorlix::tube_setup& tube);
 
+// While a setup without roles is loaded no wiring rule guards the matrix:
+// the title ends in "(rules off)" and the status line starts with
+// "rules off: ".
+std::string rules_off_title(const std::string& title);
+std::string rules_off_status(const std::string& status);
+
 // The chooser's first entry, which leaves tube mode.
 std::string no_tube_entry();
 // "12AX7 (ECC83, 7025)": the name, then the aliases.
