@@ -34,8 +34,8 @@ void declare_tube_options(CLI::App& app, tube_options& options) {
                options.check = items;
                lift_requirements(app);
            },
-           "Check each setup file or library tube type against its tube's wiring rules and print FILE: ok or "
-           "what is wrong; needs no port and sends nothing")
+           "Check each setup file or library tube type against its tube's wiring rules and print FILE: ok, "
+           "what is wrong, or that a setup without [roles] was not checked; needs no port and sends nothing")
         ->type_name("FILE|NAME")
         ->expected(1, -1)
         ->allow_extra_args();
@@ -68,7 +68,8 @@ void declare_tube_options(CLI::App& app, tube_options& options) {
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.add_flag("--yes", options.yes, "Answer yes to the heater supply question asked on a terminal");
     app.add_flag("--ignore-roles", options.ignore_roles,
-                 "Send a setup whose wiring breaks its tube's rules anyway (experts only: it can destroy the tube)");
+                 "Send a setup whose wiring breaks its tube's rules, or a library type without [roles], anyway "
+                 "(experts only: it can destroy the tube)");
 }
 
 void relax_for_tube_listing(CLI::App& app, const std::vector<std::string>& args) {
