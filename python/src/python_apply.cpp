@@ -18,10 +18,24 @@ namespace vorlix_python {
 
 namespace {
 
+// The tool's bounds; 0, which the tool has no word for, is no warm-up.
 std::chrono::milliseconds warm_up_of(double seconds) {
-    if (!std::isfinite(seconds) || seconds < 0 || seconds > 86400)
-        throw py::value_error("warm_up is a number of seconds from 0 to 86400");
-    return std::chrono::milliseconds(std::llround(seconds * 1000));
+    if (!std::isfinite(seconds) || seconds < 0 || seconds > vorlix::longest_warm_up_seconds)
+        throw py::value_error("warm_up is a number of seconds from 0 (none) to 600");
+    if (vorlix::warm_up_too_short(seconds))
+        throw py::value_error(
+            "warm_up is less than a millisecond, which would be no warm-up at all: give 0 for "
+            "none or at least 0.001 seconds");
+    return vorlix::warm_up_duration(seconds);
+}
+
+// The rules skipped on request: what they would have said, as a warning.
+void warn_of_skipped_rules(const python_setup& setup) {
+    const vorlix::wiring_refused refusal(setup.file, vorlix::setup_violations(setup.setup));
+    if (refusal.lines().empty()) return;
+    std::string text = "the wiring rules were skipped (ignore_roles=True):";
+    for (const auto& line : refusal.lines()) text += "\n" + line;
+    py::module_::import("warnings").attr("warn")(file_system_text(text), py::handle(PyExc_RuntimeWarning), 3);
 }
 
 // Called between commands and during the warm-up, without the interpreter:
@@ -48,10 +62,12 @@ void send(python_link& link, const python_setup& setup, const vorlix::setup_appl
 
 }  // namespace
 
-void apply_python_setup(py::handle port, py::handle setup_or_path, bool enable, double warm_up_seconds) {
+void apply_python_setup(py::handle port, py::handle setup_or_path, bool enable, double warm_up_seconds,
+                        bool ignore_roles) {
     vorlix::setup_application how;
     how.enable = enable;
     how.warm_up = warm_up_of(warm_up_seconds);
+    how.ignore_roles = ignore_roles;
     const auto setup = setup_argument(setup_or_path);
     if (how.warm_up.count() > 0 && !enable)
         throw py::value_error("a warm-up ends with the outputs enabled: warm_up does not go with enable=False");
@@ -59,7 +75,14 @@ void apply_python_setup(py::handle port, py::handle setup_or_path, bool enable, 
         throw vorlix::setup_error(setup.file +
                                   ": warm_up needs the roles of the pins ([roles]) to know which are the heater's");
     // Refused before the port is even opened.
-    vorlix::check_setup_wiring(setup.setup, setup.file);
+    hold_to_library(setup);
+    if (!setup.setup.roles && !ignore_roles)
+        throw vorlix::setup_error(setup.file +
+                                  " has no [roles], so no wiring rule can judge it; ignore_roles=True sends it anyway");
+    if (ignore_roles)
+        warn_of_skipped_rules(setup);
+    else
+        vorlix::check_setup_wiring(setup.setup, setup.file);
 
     std::optional<std::string> port_name;
     std::optional<python_link> own;  // for a port name: opened here, given back here

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "check_command.hpp"
 #include "file_system_text.hpp"
 #include "module_tube_folders.hpp"
 #include "tube_folders.hpp"
@@ -40,6 +41,18 @@ python_setup read_python_setup(py::handle path) {
 python_setup setup_argument(py::handle setup_or_path) {
     if (py::isinstance<python_setup>(setup_or_path)) return setup_or_path.cast<const python_setup&>();
     return read_python_setup(setup_or_path);
+}
+
+void hold_to_library(const python_setup& setup) {
+    const vorlix::tube_catalogue catalogue(module_tube_folders());
+    std::optional<std::string> unread;
+    {
+        py::gil_scoped_release unlocked;
+        unread = vorlix::library_unread(setup.setup, std::filesystem::path(setup.file), setup.file, catalogue);
+    }
+    if (!unread) return;
+    py::module_::import("warnings")
+        .attr("warn")(file_system_text(setup.file + ": " + *unread), py::handle(PyExc_RuntimeWarning), 2);
 }
 
 std::vector<python_library_tube> library_tubes(const std::string& pattern) {

@@ -29,6 +29,11 @@ python_setup read_python_setup(pybind11::handle path);
 // A setup object as it is, anything else read as a setup file's path.
 python_setup setup_argument(pybind11::handle setup_or_path);
 
+// A setup file outside the library that names one of its types is held to
+// that type's roles (vorlix::library_disagreement otherwise); when the
+// library cannot be read to tell, a RuntimeWarning says so.
+void hold_to_library(const python_setup& setup);
+
 // The library: the shipped folder, then the user's. Its files are read
 // without holding the interpreter; errors are those of the library.
 // With a pattern, the types whose name or an alias contains it, any case.

@@ -52,7 +52,8 @@ py::str repr_of(const python_setup& self, const char* type) {
 
 void check_setup(py::handle setup_or_path) {
     const auto setup = setup_argument(setup_or_path);
-    vorlix::check_setup_wiring(setup.setup, setup.file);
+    hold_to_library(setup);
+    vorlix::check_setup(setup.setup, setup.file);
 }
 
 }  // namespace
@@ -119,15 +120,22 @@ void register_tubes(py::module_& module) {
                "The tube setup of a file (str, bytes or path): pins, roles and the tube's facts. Raises SetupError "
                "and OSError as load_setup() does. Other threads run while the file is read.");
     module.def("check_setup", &check_setup, py::arg("setup"),
-               "Holds a setup (a tube_setup or a file's path) to its tube's wiring rules; returns None when it is "
-               "sound or has no roles. Raises SetupError with one line a fault: \"EL34.toml: pin 2 is a heater: HV1 "
-               "there would destroy the tube\".");
+               "Holds a setup (a tube_setup or a file's path) to its tube's wiring rules, and a file outside the "
+               "library that names one of its types to that type's roles; returns None when it is sound. Raises "
+               "SetupError with one line a fault (\"EL34.toml: pin 2 is a heater: HV1 there would destroy the "
+               "tube\", \"mine.toml: pin 4 is a heater in the library's 12AX7; this file calls it a plate\"), and "
+               "for a setup without [roles], which no rule can judge: \"plain.toml: not checked: it has no [roles], "
+               "so no wiring rule applies\". A RuntimeWarning says when the library could not be read to compare.");
     module.def("apply_setup", &apply_python_setup, py::arg("port"), py::arg("setup"), py::arg("enable") = true,
-               py::arg("warm_up") = 0.0,
+               py::arg("warm_up") = 0.0, py::arg("ignore_roles") = false,
                "Puts a setup (a tube_setup or a file's path) on the box, with the same rules and commands as the "
-               "command-line tool: SetupError and nothing sent for a wiring the rules refuse; outputs disabled, "
-               "reset, grid short on, the twelve pins, output enable (not with enable=False). warm_up=SECONDS "
-               "(a setup with roles) puts the heaters on alone for that long first, then the whole wiring. port is "
+               "command-line tool: SetupError and nothing sent for a wiring the rules refuse, for a setup without "
+               "[roles], and for a file whose roles differ from the library's type it names; outputs disabled, "
+               "reset, grid short on, the twelve pins, output enable (not with enable=False). ignore_roles=True "
+               "sends a setup without [roles], and a wiring the rules refuse with a RuntimeWarning that lists what "
+               "they found (experts only: it can destroy the tube). warm_up=SECONDS (a setup with roles; 0 for "
+               "none, else from 0.001 to 600) puts the heaters on alone for that long first, then the whole "
+               "wiring. port is "
                "a connected vorlix_comm, or a port name (str, bytes or path) opened for the call and given back "
                "after it. Other threads run while the box is busy. Ctrl+C (KeyboardInterrupt) stops it between "
                "commands; once the heaters of a warm-up may be on, the socket is then made dead (outputs disabled, "

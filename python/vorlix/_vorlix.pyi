@@ -87,11 +87,16 @@ def tube(name: str) -> library_tube: ...
 def read_setup(path: _Path) -> tube_setup: ...
 def check_setup(setup: Union[tube_setup, _Path]) -> None: ...
 def apply_setup(
-    port: Union[vorlix_comm, _Path], setup: Union[tube_setup, _Path], enable: bool = True, warm_up: float = 0.0
+    port: Union[vorlix_comm, _Path],
+    setup: Union[tube_setup, _Path],
+    enable: bool = True,
+    warm_up: float = 0.0,
+    ignore_roles: bool = False,
 ) -> None:
     """Held to the wiring rules first: SetupError and nothing sent for a
-    wiring they refuse. KeyboardInterrupt during a warm-up leaves the socket
-    dead before it goes on."""
+    wiring they refuse or a setup without [roles] (unless ignore_roles=True).
+    KeyboardInterrupt during a warm-up leaves the socket dead before it goes
+    on."""
 def vorlix() -> None: ...
 def _list_boxes() -> List[Tuple[str, Optional[str]]]: ...
 def load_setup(path: _Path) -> List[str]: ...

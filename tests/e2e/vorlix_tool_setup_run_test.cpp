@@ -72,7 +72,8 @@ TEST_P(setup_file_run, sends_the_file_or_nothing) {
     ASSERT_FALSE(run.timed_out);
     EXPECT_EQ(run.exit_status, c.exit_status) << run.err;
     if (c.message.empty()) {
-        EXPECT_EQ(run.err, "");
+        // None of these files has roles.
+        EXPECT_EQ(run.err, "vorlix: " + file.string() + " has no [roles]: no wiring rule was applied\n");
         EXPECT_EQ(box.received(), set_pins_wire(c.sources));
     } else {
         EXPECT_EQ(run.err.rfind("vorlix: error: " + file.string() + c.message, 0), 0u) << run.err;

@@ -106,7 +106,9 @@ TEST_F(window_setup_test, an_opened_setup_is_sent_as_a_click_sends_it_with_the_o
         EXPECT_EQ(links_made, 1);
         EXPECT_EQ(switch_commands(), apply_commands(c.expected, false, c.grid_short));
         EXPECT_TRUE(boxes->shown.empty());
-        EXPECT_EQ(status_text(), "Box 512, firmware 1.7: settings applied at 12:34:56");
+        // None of these has roles: no rule guarded the matrix.
+        EXPECT_EQ(status_text(), "rules off: Box 512, firmware 1.7: settings applied at 12:34:56");
+        EXPECT_NE(eval({"wm", "title", "."}).find(" (rules off)"), std::string::npos);
         EXPECT_EQ(outputs_text(), "Outputs off");
     }
     EXPECT_TRUE(dialogs->answers.empty());

@@ -249,5 +249,54 @@ TEST_F(tube_test, a_failed_save_keeps_the_old_file_and_no_longer_says_saved) {
     EXPECT_EQ(vorlix::load_setup(saved), old);
 }
 
+// No rule guards a setup without roles: the window says so as long as one
+// is loaded, and no longer once a tube or no tube is chosen.
+TEST_F(tube_test, a_setup_without_roles_shows_rules_off_in_the_title_and_the_status_line_while_loaded) {
+    temp_dir files;
+    const auto plain = files.write("plain.toml", "tube = \"6SN7\"\n[pins]\n2 = \"HV1\"\n");
+    const std::string title = "Vorlix switching box 1.0.0";
+    struct then_case {
+        std::string what;
+        std::string entry;  // chosen after the plain setup
+        std::string title;
+    };
+    for (const auto& c : std::vector<then_case>{{"a tube", "EL34", title + " - EL34"}, {"no tube", "no tube", title}}) {
+        SCOPED_TRACE(c.what);
+        dialogs->answers.push_back(plain.string());
+        invoke(cell(".frame_bottom", 1, 0));
+        EXPECT_EQ(eval({"wm", "title", "."}), title + " - 6SN7 (rules off)");
+        EXPECT_EQ(status_text(), "rules off: Box 512, firmware 1.7: settings applied at 12:34:56");
+
+        choose(c.entry);
+        EXPECT_EQ(eval({"wm", "title", "."}), c.title);
+        EXPECT_EQ(status_text().find("rules off"), std::string::npos) << status_text();
+    }
+}
+
+TEST_F(tube_test, an_opened_file_that_names_a_library_type_with_other_roles_sends_nothing) {
+    temp_dir files;
+    choose("EL34");
+    const sources loaded = matrix();
+    clear_records();
+    // The library's 12AX7 under its alias, with the plate of section 1 on
+    // pin 4, a heater pin.
+    const auto mine = files.write("mine.toml",
+                                  "tube = \"ecc83\"\nbase = \"noval\"\n[pins]\n4 = \"HV1\"\n[roles]\n1 = \"plate:2\"\n"
+                                  "2 = \"grid:2\"\n3 = \"cathode:2\"\n4 = \"plate\"\n5 = \"heater\"\n6 = \"plate\"\n"
+                                  "7 = \"grid\"\n8 = \"cathode\"\n9 = \"heater-tap\"\n");
+    dialogs->answers.push_back(mine.string());
+    invoke(cell(".frame_bottom", 1, 0));
+
+    EXPECT_TRUE(switch_commands().empty());
+    EXPECT_EQ(links_made, 0);
+    EXPECT_EQ(matrix(), loaded);
+    EXPECT_EQ(app->loaded_tube()->tube, "EL34");
+    const std::string line = mine.string() + ": pin 4 is a heater in the library's 12AX7; this file calls it a plate";
+    ASSERT_EQ(boxes->shown.size(), 1u);
+    EXPECT_EQ(boxes->shown[0].title, "Refused");
+    EXPECT_EQ(boxes->shown[0].detail, line);
+    EXPECT_EQ(status_text(), line);
+}
+
 }  // namespace
 }  // namespace vorlix_gui::testing

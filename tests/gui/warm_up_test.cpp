@@ -242,8 +242,10 @@ TEST_F(warm_up_test, with_no_time_or_no_tube_output_enable_applies_at_once) {
         std::string name;
         int seconds;
         const char* setup;
+        std::string status_before;  // a setup without roles has no rule to guard it
     };
-    for (const auto& c : std::vector<plain_case>{{"no time", 0, six_sn7}, {"no tube", 5, six_sn7_without_roles}}) {
+    for (const auto& c :
+         std::vector<plain_case>{{"no time", 0, six_sn7, ""}, {"no tube", 5, six_sn7_without_roles, "rules off: "}}) {
         SCOPED_TRACE(c.name);
         open_setup(c.setup);
         app->vorlix_output_enable.set(0);
@@ -254,7 +256,7 @@ TEST_F(warm_up_test, with_no_time_or_no_tube_output_enable_applies_at_once) {
         std::vector<std::string> expected{"id!"};
         for (const auto& command : apply_commands(six_sn7_matrix, true, false)) expected.push_back(command);
         EXPECT_EQ(new_commands(), expected);
-        EXPECT_EQ(status_text(), "Box SIM00001, firmware 1.7: settings applied at 12:34:56");
+        EXPECT_EQ(status_text(), c.status_before + "Box SIM00001, firmware 1.7: settings applied at 12:34:56");
         wait(100ms);
         EXPECT_EQ(new_commands(), std::vector<std::string>{});
     }

@@ -100,6 +100,31 @@ def test_check_setup_raises_with_the_rules_lines(tmp_path):
         vorlix.check_setup(tmp_path / "missing.toml")
 
 
+def test_check_setup_refuses_a_setup_the_rules_cannot_judge(tmp_path):
+    plain = tmp_path / "plain.toml"
+    plain.write_text('tube = "EL34"\n[pins]\n2 = "HV1"\n')
+    for argument in (plain, vorlix.read_setup(plain)):
+        with pytest.raises(vorlix.SetupError) as raised:
+            vorlix.check_setup(argument)
+        assert str(raised.value) == f"{plain}: not checked: it has no [roles], so no wiring rule applies"
+
+
+def test_a_file_that_names_a_library_type_must_give_its_roles(start_box, tmp_path):
+    text = (TUBES / "12AX7.toml").read_text().replace('tube = "12AX7"', 'tube = "ecc83"')
+    mine = tmp_path / "mine.toml"
+    mine.write_text(text.replace('4 = "heater"', '4 = "plate"'))
+    box = start_box()
+    for call in (lambda: vorlix.check_setup(mine), lambda: vorlix.apply_setup(box.port, mine)):
+        with pytest.raises(vorlix.SetupError) as raised:
+            call()
+        assert str(raised.value) == f"{mine}: pin 4 is a heater in the library's 12AX7; this file calls it a plate"
+    # The same file under a name of its own is a tube of its own.
+    mine.write_text(text.replace('tube = "ecc83"', 'tube = "my-12AX7"'))
+    assert vorlix.check_setup(mine) is None
+    time.sleep(0.3)
+    assert box.commands() == []
+
+
 def tool_commands(start_box, monkeypatch, count, *args):
     box = start_box()
     monkeypatch.setattr(sys, "argv", ["vorlix", "-p", box.port, *args])
@@ -174,7 +199,9 @@ def test_a_refused_wiring_sends_nothing(start_box, tmp_path):
     ({"warm_up": 1, "enable": False}, ValueError, "warm_up does not go with enable=False"),
     ({"warm_up": -1}, ValueError, "warm_up is a number of seconds"),
     ({"warm_up": float("nan")}, ValueError, "warm_up is a number of seconds"),
-], ids=["warm_up_without_enable", "negative", "nan"])
+    ({"warm_up": 600.5}, ValueError, r"warm_up is a number of seconds from 0 \(none\) to 600"),
+    ({"warm_up": 0.0004}, ValueError, "warm_up is less than a millisecond, which would be no warm-up at all"),
+], ids=["warm_up_without_enable", "negative", "nan", "longer_than_the_tool_takes", "a_warm_up_of_no_time"])
 def test_arguments_that_do_not_go_together_send_nothing(box, kwargs, error, text):
     with pytest.raises(error, match=text):
         vorlix.apply_setup(box.port, vorlix.tube("EL34"), **kwargs)
@@ -188,9 +215,31 @@ def test_a_warm_up_needs_roles_and_a_link_must_be_connected(box, tmp_path):
     with pytest.raises(vorlix.SetupError, match=r"plain.toml: warm_up needs the roles of the pins"):
         vorlix.apply_setup(box.port, plain, warm_up=1)
     with pytest.raises(RuntimeError, match="not connected: nothing was sent"):
-        vorlix.apply_setup(vorlix.vorlix_comm(), plain)
+        vorlix.apply_setup(vorlix.vorlix_comm(), plain, ignore_roles=True)
     time.sleep(0.3)
     assert box.commands() == []
+
+
+def test_a_setup_without_roles_is_sent_only_when_told_to(start_box, tmp_path):
+    plain = tmp_path / "plain.toml"
+    plain.write_text('[pins]\n3 = "hv1"\n')
+    refused = start_box()
+    with pytest.raises(vorlix.SetupError) as raised:
+        vorlix.apply_setup(refused.port, plain)
+    assert str(raised.value) == f"{plain} has no [roles], so no wiring rule can judge it; ignore_roles=True sends it anyway"
+    box = start_box()
+    vorlix.apply_setup(box.port, plain, ignore_roles=True)
+    assert box.commands(at_least=17) == ["id!"] + RESET + pins_sent(vorlix.load_setup(plain)) + ["sx! oe"]
+    assert refused.commands() == []
+
+
+def test_ignore_roles_sends_a_refused_wiring_and_warns_with_what_the_rules_found(box, tmp_path):
+    bad = rewired(tmp_path, "EL34", 2, "HV1")
+    with pytest.warns(RuntimeWarning) as warned:
+        vorlix.apply_setup(box.port, bad, ignore_roles=True)
+    assert [str(w.message) for w in warned] == [
+        f"the wiring rules were skipped (ignore_roles=True):\n{bad}: pin 2 is a heater: HV1 there would destroy the tube"]
+    assert box.commands(at_least=17)[5] == "sx! 2 HV1"
 
 
 def test_ctrl_c_during_the_warm_up_makes_the_socket_dead(box, capsys):

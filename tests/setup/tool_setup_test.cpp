@@ -87,7 +87,7 @@ TEST_F(tool_setup_test, a_setup_file_runs_as_if_its_pins_were_typed) {
         expected.push_back(c);
     expected.push_back("sx! oe");
     EXPECT_EQ(from_file, expected);
-    EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(err.str(), "vorlix: " + setup + " has no [roles]: no wiring rule was applied\n");
 }
 
 TEST_F(tool_setup_test, a_bad_setup_file_is_a_usage_error_and_nothing_is_opened) {

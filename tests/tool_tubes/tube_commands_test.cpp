@@ -15,6 +15,7 @@
 #include "fake_port.hpp"
 #include "program.hpp"
 #include "tube_table.hpp"
+#include "vorlix/tool.hpp"
 #include "vorlix/tube_library.hpp"
 
 namespace vorlix::testing {
@@ -85,11 +86,11 @@ TEST_F(tube_commands, the_expert_option_sends_it_anyway_and_says_which_rules_it_
                              ": pin 4 is a heater: HV1 there would destroy the tube\n");
 }
 
-TEST_F(tube_commands, a_setup_without_roles_is_sent_as_it_always_was) {
+TEST_F(tube_commands, a_setup_without_roles_is_sent_as_it_always_was_but_not_unseen) {
     const auto setup = file("plain.toml", twelve_ax7("HV1", "HEATER1", false));
     EXPECT_EQ(run({"-p", "/dev/ttyACM0", setup}), 0) << err.str();
     EXPECT_EQ(box->commands().size(), 17u);
-    EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(err.str(), "vorlix: " + setup + " has no [roles]: no wiring rule was applied\n");
     // Its notes are shown before sending.
     EXPECT_EQ(out.str().rfind("Notes: Pin 9 stays open.\nConnecting to vorlix at  /dev/ttyACM0\n", 0), 0u) << out.str();
 }
@@ -145,6 +146,36 @@ TEST_F(tube_commands, check_and_the_card_of_a_filament_type_say_the_heater_suppl
     EXPECT_EQ(out.str().substr(out.str().find("Heater:")), "Heater: 2.5 V\nFilament: " + note);
 }
 
+TEST_F(tube_commands, check_fails_for_any_fault_and_else_for_any_setup_it_could_not_check) {
+    const auto sound = file("sound.toml", twelve_ax7("HEATER1", "NULL"));
+    const auto unsound = file("unsound.toml", twelve_ax7("GND", "NULL"));
+    const auto plain = file("plain.toml", twelve_ax7("HEATER1", "NULL", false));
+    const std::string not_checked = plain + ": not checked: it has no [roles], so no wiring rule applies\n";
+    struct row {
+        std::vector<std::string> items;
+        int status;
+        std::string out;
+    };
+    const std::vector<row> rows = {
+        {{plain}, 1, not_checked},
+        {{sound, plain}, 1, sound + ": ok\n" + not_checked},
+        {{plain, unsound},
+         2,
+         not_checked + unsound +
+             ": pin 4 is a heater: GND there is no heater supply; a heater "
+             "takes HEATER1, HEATER2 or NULL\n"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.out);
+        out.str("");
+        auto args = r.items;
+        args.insert(args.begin(), "--check");
+        EXPECT_EQ(run(args), r.status);
+        EXPECT_EQ(out.str(), r.out);
+    }
+    EXPECT_TRUE(box->opened_names.empty());
+}
+
 struct usage_case {
     const char* what;
     std::vector<std::string> args;  // "SETUP": a sound setup file with roles; "PLAIN": one without
@@ -182,11 +213,17 @@ INSTANTIATE_TEST_SUITE_P(
                    "--warm-up: needs --tube or a setup file with [roles]: it must know the heater pins"},
         usage_case{"warm_up_of_no_time", {"-p", "P", "--warm-up", "0", "SETUP"}, "--warm-up: SECONDS must be above 0"},
         usage_case{"warm_up_past_reason", {"-p", "P", "--warm-up", "3000", "SETUP"}, "--warm-up: SECONDS must be"},
+        usage_case{"warm_up_too_short_to_be_one",
+                   {"-p", "P", "--warm-up", "0.0004", "SETUP"},
+                   "--warm-up: SECONDS must be at least 0.001: a shorter one is no warm-up"},
         usage_case{"warm_up_without_roles",
                    {"-p", "P", "--warm-up", "5", "PLAIN"},
                    "plain.toml: --warm-up needs the roles of the pins ([roles]) to know which are the heater's"},
         usage_case{"tube_and_a_file", {"-p", "P", "--tube", "12AX7", "SETUP"}, "--tube: takes no setup file"},
         usage_case{"tube_and_off", {"-p", "P", "--tube", "12AX7", "--off"}, "--tube: does not go with --off"},
+        usage_case{"tube_twice", {"-p", "P", "--tube", "12AX7", "--tube=EL34"}, "--tube: was given twice"},
+        usage_case{
+            "warm_up_twice", {"-p", "P", "--warm-up", "5", "--warm-up", "9", "SETUP"}, "--warm-up: was given twice"},
         usage_case{"check_and_a_port", {"-p", "P", "--check", "SETUP"}, "--check: takes no --port"},
         usage_case{"tubes_and_a_word_more", {"--tubes", "12A", "EL"}, "--tubes: At Most 1 required but received 2"},
         usage_case{"check_of_nothing", {"--check"}, "--check: 1 required FILE|NAME missing"}),
@@ -197,6 +234,18 @@ class tube_folder_pair : public tube_commands {
 protected:
     fs::path shipped = dir / "shipped";
     fs::path user = dir / "user";
+
+    // The tool with these folders as its library.
+    int run_with_library(std::vector<std::string> args) {
+        args.insert(args.begin(), "vorlix");
+        std::vector<const char*> argv;
+        for (const auto& a : args) argv.push_back(a.c_str());
+        const tube_folders folders{shipped, user};
+        return run_vorlix(
+                   static_cast<int>(argv.size()), argv.data(), fake_opener(box), out, err,
+                   [] { return std::vector<port_info>{}; }, [folders] { return folders; })
+            .value_or(0);
+    }
 
     tube_folder_pair() {
         fs::create_directories(shipped);
@@ -265,6 +314,65 @@ TEST_F(tube_folder_pair, the_card_shows_the_twelve_pins_with_their_roles_the_not
               "12   -           NULL\n"
               "Notes: Pin 9 stays open.\n"
               "Heater: 12.6 V 0.15 A\n");
+}
+
+// A type whose file has no roles: the rules cannot judge it, so --tube
+// sends it only when told to.
+TEST_F(tube_folder_pair, a_type_without_roles_is_sent_only_with_the_expert_option) {
+    const auto plain = shipped / "6C4.toml";
+    std::ofstream(plain) << "tube = \"6C4\"\n[pins]\n1 = \"HV1\"\n2 = \"HEATER1\"\n";
+    EXPECT_EQ(run_with_library({"-p", "/dev/ttyACM0", "--tube", "6c4"}), 2);
+    EXPECT_TRUE(box->opened_names.empty());
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(err.str(),
+              "vorlix: error: 6c4 (" + plain.string() + ") has no [roles]; --ignore-roles sends it anyway\n");
+
+    err.str("");
+    EXPECT_EQ(run_with_library({"-p", "/dev/ttyACM0", "--ignore-roles", "--tube", "6c4"}), 0) << err.str();
+    EXPECT_EQ(box->commands().size(), 17u);
+    EXPECT_EQ(box->commands()[4], "sx! 1 HV1");
+    EXPECT_EQ(err.str(), "vorlix: " + plain.string() + " has no [roles]: no wiring rule was applied\n");
+}
+
+TEST_F(tube_folder_pair, a_file_that_names_a_library_type_with_other_roles_is_refused_naming_the_pins) {
+    // The shipped 12AX7's wiring, with pin 4 called a plate: the rules
+    // would take HV on it.
+    std::string text = twelve_ax7("HEATER1", "NULL");
+    text.replace(text.find("4 = \"heater\""), 12, "4 = \"plate\"");
+    text.replace(text.find("tube = \"12AX7\""), 14, "tube = \"ecc83\"");
+    const auto mine = file("mine.toml", text);
+    const std::string line = mine + ": pin 4 is a heater in the library's 12AX7; this file calls it a plate";
+
+    EXPECT_EQ(run_with_library({"-p", "/dev/ttyACM0", mine}), 2);
+    EXPECT_TRUE(box->opened_names.empty());
+    EXPECT_EQ(err.str(), "vorlix: error: " + line + "\n");
+    EXPECT_EQ(run_with_library({"--check", mine}), 2);
+    EXPECT_EQ(out.str(), line + "\n");
+
+    // In the user's folder a file is the user's 12AX7, its roles as it has
+    // them (here without the heater's tap).
+    std::string without_tap = twelve_ax7("HEATER1", "NULL");
+    without_tap.erase(without_tap.find("9 = \"heater-tap\"\n"));
+    std::ofstream(user / "mine.toml") << without_tap;
+    out.str("");
+    err.str("");
+    EXPECT_EQ(run_with_library({"-p", "/dev/ttyACM0", "--tube", "12AX7"}), 0) << err.str();
+    EXPECT_EQ(out.str().rfind("Tube: 12AX7 (ECC83) (user file", 0), 0u) << out.str();
+    out.str("");
+    EXPECT_EQ(run_with_library({"--check", (user / "mine.toml").string(), (shipped / "12AX7.toml").string()}), 0);
+    EXPECT_EQ(out.str(), (user / "mine.toml").string() + ": ok\n" + (shipped / "12AX7.toml").string() + ": ok\n");
+}
+
+TEST_F(tube_folder_pair, a_file_that_names_a_type_is_still_sent_when_the_library_cannot_be_read_and_says_so) {
+    const auto sound = file("sound.toml", twelve_ax7("HEATER1", "NULL"));
+    fs::remove_all(shipped);
+    EXPECT_EQ(run_with_library({"-p", "/dev/ttyACM0", sound}), 0);
+    EXPECT_EQ(box->commands().size(), 17u);
+    EXPECT_EQ(err.str().rfind("vorlix: warning: " + sound + ": not compared with the tube library's 12AX7: ", 0), 0u)
+        << err.str();
+    out.str("");
+    EXPECT_EQ(run_with_library({"--check", sound}), 1);
+    EXPECT_EQ(out.str().rfind(sound + ": not compared with the tube library's 12AX7: ", 0), 0u) << out.str();
 }
 
 }  // namespace

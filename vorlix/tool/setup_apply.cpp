@@ -1,5 +1,6 @@
 #include "vorlix/setup_apply.hpp"
 
+#include <cmath>
 #include <stdexcept>
 
 namespace vorlix {
@@ -28,6 +29,15 @@ wiring_refused::wiring_refused(const std::string& label, std::vector<wiring_viol
 wiring_refused::wiring_refused(std::vector<std::string> lines, const std::vector<wiring_violation>& violations)
     : setup_error(joined(lines)), lines_(std::move(lines)), violations_(violations) {}
 
+std::chrono::milliseconds warm_up_duration(double seconds) {
+    return std::chrono::milliseconds(static_cast<long long>(std::llround(seconds * 1000)));
+}
+
+bool warm_up_too_short(double seconds) { return seconds > 0 && warm_up_duration(seconds).count() == 0; }
+
+roles_missing::roles_missing(const std::string& label)
+    : setup_error(label + ": not checked: it has no [roles], so no wiring rule applies") {}
+
 std::vector<wiring_violation> setup_violations(const tube_setup& setup) {
     if (!setup.roles) return {};
     return check_wiring(setup_sources(setup), *setup.roles);
@@ -41,6 +51,11 @@ std::vector<wiring_violation> setup_warnings(const tube_setup& setup) {
 void check_setup_wiring(const tube_setup& setup, const std::string& label) {
     auto violations = setup_violations(setup);
     if (!violations.empty()) throw wiring_refused(label, std::move(violations));
+}
+
+void check_setup(const tube_setup& setup, const std::string& label) {
+    if (!setup.roles) throw roles_missing(label);
+    check_setup_wiring(setup, label);
 }
 
 link_steps::link_steps(vorlix_comm& link, std::ostream& console, stop_check check_stop, short_wait wait)
@@ -71,9 +86,9 @@ void link_steps::wait_warm_up(std::chrono::milliseconds duration) {
 apply_outcome apply_setup(vorlix_comm& link, const tube_setup& setup, const std::string& label,
                           const setup_application& how, std::ostream& console, const link_steps::stop_check& check_stop,
                           const link_steps::short_wait& wait) {
-    if (!how.ignore_roles) check_setup_wiring(setup, label);
     if (how.warm_up.count() > 0 && (!setup.roles || !how.enable))
         throw std::invalid_argument("a warm-up needs the roles of the pins and enables the outputs");
+    if (!how.ignore_roles) check_setup(setup, label);
     apply_plan plan;
     plan.wiring = setup_sources(setup);
     plan.enable = how.enable;

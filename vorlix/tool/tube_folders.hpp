@@ -28,13 +28,12 @@ public:
     explicit tube_catalogue(tube_folders folders) : folders_(std::move(folders)) {}
     explicit tube_catalogue(std::function<tube_folders()> locate) : locate_(std::move(locate)) {}
 
+    const tube_folders& folders() const;
     const tube_library& library() const;
     // By name or alias, any letter case; throws unknown_tube for none.
     library_tube find(std::string_view name) const;
 
 private:
-    const tube_folders& folders() const;
-
     std::function<tube_folders()> locate_;
     mutable std::optional<tube_folders> folders_;
     mutable std::optional<tube_library> library_;

@@ -2,13 +2,11 @@
 
 #include <cmath>
 
+#include "vorlix/setup_apply.hpp"
+
 namespace vorlix {
 
 namespace {
-
-// Longer than any tube's warm-up, short enough that a typo (3000 for 30)
-// shows at once.
-constexpr double longest_warm_up_seconds = 600;
 
 void lift_requirements(CLI::App& app) {
     for (auto* option : app.get_options()) option->required(false);
@@ -20,7 +18,7 @@ bool given(const CLI::App& app, const std::string& name) { return app.get_option
 
 std::chrono::milliseconds tube_options::warm_up() const {
     if (!warm_up_seconds) return std::chrono::milliseconds(0);
-    return std::chrono::milliseconds(static_cast<long long>(std::llround(*warm_up_seconds * 1000)));
+    return warm_up_duration(*warm_up_seconds);
 }
 
 std::string tube_usage_lines(const std::string& prog) {
@@ -36,8 +34,8 @@ void declare_tube_options(CLI::App& app, tube_options& options) {
                options.check = items;
                lift_requirements(app);
            },
-           "Check each setup file or library tube type against its tube's wiring rules and print FILE: ok or "
-           "what is wrong; needs no port and sends nothing")
+           "Check each setup file or library tube type against its tube's wiring rules and print FILE: ok, "
+           "what is wrong, or that a setup without [roles] was not checked; needs no port and sends nothing")
         ->type_name("FILE|NAME")
         ->expected(1, -1)
         ->allow_extra_args();
@@ -61,14 +59,17 @@ void declare_tube_options(CLI::App& app, tube_options& options) {
            },
            "Wire the socket for this tube type of the library (name or alias, any letter case) instead of a "
            "setup file")
-        ->type_name("NAME");
+        ->type_name("NAME")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.add_option("--warm-up", options.warm_up_seconds,
                    "Heaters first: the heater pins alone with the outputs enabled for SECONDS, then the whole "
                    "wiring; needs --tube or a setup file with [roles]")
-        ->type_name("SECONDS");
+        ->type_name("SECONDS")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.add_flag("--yes", options.yes, "Answer yes to the heater supply question asked on a terminal");
     app.add_flag("--ignore-roles", options.ignore_roles,
-                 "Send a setup whose wiring breaks its tube's rules anyway (experts only: it can destroy the tube)");
+                 "Send a setup whose wiring breaks its tube's rules, or a library type without [roles], anyway "
+                 "(experts only: it can destroy the tube)");
 }
 
 void relax_for_tube_listing(CLI::App& app, const std::vector<std::string>& args) {
@@ -82,6 +83,11 @@ void relax_for_tube_listing(CLI::App& app, const std::vector<std::string>& args)
 }
 
 void check_tube_options(const CLI::App& app, const tube_options& options, const run_kind& run) {
+    // Taken in full first, so that this says what is wrong.
+    if (app.get_option("--tube")->count() > 1)
+        throw CLI::ValidationError("--tube", "was given twice; a run wires one tube");
+    if (app.get_option("--warm-up")->count() > 1)
+        throw CLI::ValidationError("--warm-up", "was given twice; a run has one warm-up");
     const bool sets_pins = !run.off;
     if (options.checking() || options.list) {
         const char* mode = options.checking() ? "--check" : "--tubes";
@@ -101,6 +107,8 @@ void check_tube_options(const CLI::App& app, const tube_options& options, const 
         const double seconds = *options.warm_up_seconds;
         if (!std::isfinite(seconds) || seconds <= 0 || seconds > longest_warm_up_seconds)
             throw CLI::ValidationError("--warm-up", "SECONDS must be above 0 and at most 600");
+        if (warm_up_too_short(seconds))
+            throw CLI::ValidationError("--warm-up", "SECONDS must be at least 0.001: a shorter one is no warm-up");
         if (!sets_pins) throw CLI::ValidationError("--warm-up", "does not go with --off");
         if (run.no_enable)
             throw CLI::ValidationError("--warm-up", "does not go with --no-enable: a warm-up enables the outputs");

@@ -5,6 +5,7 @@
 #include "terminal.hpp"
 #include "tube_table.hpp"
 #include "vorlix/filament_supply.hpp"
+#include "vorlix/library_agreement.hpp"
 #include "vorlix/setup_apply.hpp"
 #include "vorlix/text.hpp"
 #include "vorlix/utf8_path.hpp"
@@ -16,13 +17,14 @@ namespace {
 
 struct loaded_setup {
     tube_setup setup;
-    std::string label;  // the file, as the lines about it name it
+    std::string label;   // the file, as the lines about it name it
+    std::string origin;  // with --tube: what the card says of where the type comes from
 };
 
 loaded_setup load_run_setup(const std::string& fname, const tube_options& options, const tube_catalogue& tubes) {
-    if (!options.tube) return {load_setup(path_from_utf8(fname)), fname};
+    if (!options.tube) return {load_setup(path_from_utf8(fname)), fname, {}};
     auto tube = tubes.find(*options.tube);
-    return {std::move(tube.setup), utf8_from_path(tube.file)};
+    return {std::move(tube.setup), utf8_from_path(tube.file), origin_note(tube)};
 }
 
 std::string lowered(std::string text) {
@@ -77,7 +79,18 @@ std::optional<tube_setup> prepare_run_setup(const std::string& fname, const tube
                                             std::ostream& err) {
     const auto error = [&](const std::string& line) { err << prog << ": error: " << one_line(line) << '\n'; };
     try {
-        auto [setup, label] = load_run_setup(fname, options, tubes);
+        auto [setup, label, origin] = load_run_setup(fname, options, tubes);
+        if (!options.tube) {
+            if (auto unread = library_unread(setup, path_from_utf8(fname), label, tubes)) {
+                err << prog << ": warning: " << label << ": " << *unread << '\n';
+                err.flush();
+            }
+        }
+        if (options.tube && !setup.roles && !options.ignore_roles) {
+            error(*options.tube + " (" + label + ") has no [roles]; --ignore-roles sends it anyway");
+            err.flush();
+            return std::nullopt;
+        }
         if (options.warm_up_seconds && !setup.roles) {
             error(label + ": --warm-up needs the roles of the pins ([roles]) to know which are the heater's");
             err.flush();
@@ -91,16 +104,25 @@ std::optional<tube_setup> prepare_run_setup(const std::string& fname, const tube
         }
         for (const auto& warning : setup_warnings(setup))
             err << prog << ": warning: " << label << ": " << violation_line(warning) << '\n';
+        // Setups from before roles still work, but not unseen.
+        if (!setup.roles) {
+            err << prog << ": " << label << " has no [roles]: no wiring rule was applied\n";
+            err.flush();
+        }
         if (setup.roles && options.ignore_roles) {
             err << prog << ": warning: the wiring rules were skipped (--ignore-roles)\n";
             for (const auto& line : refusal.lines()) err << prog << ": warning: " << one_line(line) << '\n';
             err.flush();
         }
         if (options.tube)
-            print_tube_card(setup, out);
+            print_tube_card(setup, out, origin);
         else if (setup.notes)
             out << "Notes: " << *setup.notes << '\n';
         return std::move(setup);
+    } catch (const library_disagreement& disagreement) {
+        for (const auto& line : disagreement.lines()) error(line);
+        err.flush();
+        return std::nullopt;
     } catch (const setup_error& failure) {
         error(failure.what());
         if (!failure.hint().empty()) err << prog << ": hint: " << one_line(failure.hint()) << '\n';

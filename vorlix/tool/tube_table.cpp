@@ -50,10 +50,16 @@ std::string heater_text(const tube_setup& setup) {
     return text;
 }
 
-void print_tube_card(const tube_setup& setup, std::ostream& out) {
+std::string origin_note(const library_tube& tube) {
+    if (!tube.user_file) return {};
+    return tube.replaces_shipped ? "(user file, in place of the shipped one)" : "(user file)";
+}
+
+void print_tube_card(const tube_setup& setup, std::ostream& out, const std::string& origin) {
     out << "Tube: " << setup.tube.value_or("?");
     if (setup.aliases && !setup.aliases->empty()) out << " (" << aliases_text(setup, ", ") << ")";
     if (setup.description) out << ", " << *setup.description;
+    if (!origin.empty()) out << ' ' << origin;
     out << '\n';
     if (setup.base) out << "Base: " << base_name(*setup.base) << '\n';
     std::size_t role_width = 4;
@@ -85,8 +91,7 @@ void print_tube_list(const std::vector<const library_tube*>& tubes, std::ostream
         std::string line = padded(*setup.tube, name_width) + "  " + padded(aliases_text(setup), aliases_width) + "  " +
                            padded(setup.base ? std::string(base_name(*setup.base)) : "-", base_width) + "  " +
                            padded(heater_text(setup).empty() ? "-" : heater_text(setup), heater_width);
-        if (tube->user_file)
-            line += tube->replaces_shipped ? "  (user file, in place of the shipped one)" : "  (user file)";
+        if (tube->user_file) line += "  " + origin_note(*tube);
         while (!line.empty() && line.back() == ' ') line.pop_back();
         out << line << '\n';
     }

@@ -14,10 +14,15 @@ namespace vorlix {
 // "6.3 V 0.3 A", "5 V 2 A"; what is not given is left out; empty for neither.
 std::string heater_text(const tube_setup& setup);
 
-// What --tube prints before it connects: the type and what it is, its base,
-// the twelve pins with their roles and sources, the notes and the heater,
-// and for a filament what it asks of the heater supply.
-void print_tube_card(const tube_setup& setup, std::ostream& out);
+// "(user file)" for a type from the user's folder ("(user file, in place of
+// the shipped one)" where it replaces one); empty for a shipped type.
+std::string origin_note(const library_tube& tube);
+
+// What --tube prints before it connects: the type and what it is (and the
+// origin note, when there is one), its base, the twelve pins with their
+// roles and sources, the notes and the heater, and for a filament what it asks
+// of the heater supply.
+void print_tube_card(const tube_setup& setup, std::ostream& out, const std::string& origin = {});
 
 // --tubes: one type a line, name, aliases (comma-separated, "-" for none),
 // base and heater in columns, a user's own file marked.

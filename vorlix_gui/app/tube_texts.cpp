@@ -109,6 +109,18 @@ status_text wiring_warned(const std::string& before, const std::string& warnings
     return {with_values(_("%s. Warning: %s"), {before, warnings}), status_tone::notice};
 }
 
+std::string rules_off_title(const std::string& title) {
+    // TRANSLATORS: after the window's title while a setup without roles is
+    // loaded: no wiring rule checks the clicks.
+    return with_values(_("%s (rules off)"), {title});
+}
+
+std::string rules_off_status(const std::string& status) {
+    // TRANSLATORS: before the status line's text while a setup without
+    // roles is loaded; "rules off" as in the title.
+    return with_values(_("rules off: %s"), {status});
+}
+
 std::string no_tube_entry() { return _("no tube"); }
 
 std::string chooser_entry(const vorlix::tube_setup& tube) {

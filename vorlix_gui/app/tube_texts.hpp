@@ -34,6 +34,11 @@ tk::question heater_question(const vorlix::tube_setup& tube, double volts);
 // it: "...: settings applied at 12:00:00. Warning: Pin 7 of the 12AX7 is a
 // control grid: GND there ...".
 status_text wiring_warned(const std::string& before, const std::string& warnings);
+// While a setup without roles is loaded no wiring rule guards the matrix:
+// the title ends in "(rules off)" and the status line starts with
+// "rules off: ".
+std::string rules_off_title(const std::string& title);
+std::string rules_off_status(const std::string& status);
 
 // The chooser's first entry, which leaves tube mode.
 std::string no_tube_entry();

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "app/constants.hpp"
+#include "app/tube_texts.hpp"
 #include "app/vorlix_main_app.hpp"
 #include "app/window_scale.hpp"
 #include "environment/platform/icon.hpp"
@@ -254,7 +255,7 @@ void VorlixMainApp::bind_shortcuts() {
 
 void VorlixMainApp::show_status(const status_text& status) {
     status_ = status;
-    vorlix_status.set(status.text);
+    vorlix_status.set(setup_ && !setup_->roles ? rules_off_status(status.text) : status.text);
     status_label_.configure({{"-bg", status.tone == status_tone::plain ? plain_bg_ : std::string("#ffd966")},
                              {"-fg", status.tone == status_tone::plain ? plain_fg_ : std::string("black")}});
 }

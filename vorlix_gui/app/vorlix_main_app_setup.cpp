@@ -12,6 +12,7 @@
 #include "environment/platform/environment_variable.hpp"
 #include "environment/platform/translation.hpp"
 #include "environment/platform/utf8_text.hpp"
+#include "vorlix/library_agreement.hpp"
 #include "vorlix/tube_setup.hpp"
 
 namespace vorlix_gui {
@@ -30,6 +31,16 @@ std::string home_directory() {
 bool directory_exists(const std::filesystem::path& path) {
     std::error_code ignored;
     return std::filesystem::is_directory(path, ignored);
+}
+
+// A file outside the library that names one of its types is for that tube.
+void hold_to_library(const vorlix::tube_setup& setup, const std::filesystem::path& file, const std::string& label,
+                     const vorlix::tube_library& tubes, const vorlix::tube_folders& folders) {
+    vorlix::check_agrees_with_library(setup, file, label, folders,
+                                      [&tubes](std::string_view name) -> std::optional<vorlix::library_tube> {
+                                          if (const auto* tube = tubes.find(name)) return *tube;
+                                          return std::nullopt;
+                                      });
 }
 
 }  // namespace
@@ -63,6 +74,15 @@ void VorlixMainApp::bt_open_setup_pressed() {
     vorlix::tube_setup setup;
     try {
         setup = vorlix::load_setup(path_from_utf8(*file));
+        // Without the library (the window said so when it started) there
+        // is nothing to hold the file to.
+        if (tubes_) hold_to_library(setup, path_from_utf8(*file), *file, *tubes_, services_.tube_folders());
+    } catch (const vorlix::library_disagreement& disagreement) {
+        print("Refused:", disagreement.what());
+        show_status({disagreement.what(), status_tone::trouble});
+        services_.message_boxes->show_error(
+            _("Refused"), _("Nothing was sent: the file's roles differ from the tube library's."), disagreement.what());
+        return;
     } catch (const vorlix::setup_error& error) {
         // The matrix stays as it was and nothing is sent.
         services_.message_boxes->show_error(_("Error"), _("The setup file could not be opened."),

@@ -19,10 +19,12 @@ namespace vorlix_gui {
 
 namespace {
 
+bool rules_off(const std::optional<vorlix::tube_setup>& setup) { return setup && !setup->roles; }
+
 std::string window_title(const std::optional<vorlix::tube_setup>& setup) {
     std::string title = _("Vorlix switching box ") + std::string(SW_VERSION);
     if (setup && setup->tube) title += " - " + *setup->tube;
-    return title;
+    return rules_off(setup) ? rules_off_title(title) : title;
 }
 
 vorlix::socket_sources sources_in(const pin_sources& pins) {
@@ -35,9 +37,11 @@ vorlix::socket_sources sources_in(const pin_sources& pins) {
 }  // namespace
 
 void VorlixMainApp::take_setup(std::optional<vorlix::tube_setup> setup) {
-    const bool title_changes = !setup_ || !setup || setup_->tube != setup->tube;
+    const bool title_changes = window_title(setup_) != window_title(setup);
+    const bool rules_change = rules_off(setup_) != rules_off(setup);
     setup_ = std::move(setup);
     if (title_changes) tk::wm_title(parent, window_title(setup_));
+    if (rules_change) show_status(status_);
     std::optional<vorlix::tube_setup> tube;
     if (setup_ && setup_->roles) tube = setup_;
     if (tube == loaded_tube_) return;

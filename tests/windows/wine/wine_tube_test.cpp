@@ -228,7 +228,7 @@ TEST_F(wine_tubes, a_file_in_app_data_replaces_the_shipped_type_of_its_name) {
 
     auto [tube, wire] = on_box({"--tube", "el34"});
     ASSERT_EQ(tube.exit_status, 0) << tube.err;
-    EXPECT_EQ(tube.out.rfind("Tube: EL34, strapped suppressor\n", 0), 0u) << tube.out;
+    EXPECT_EQ(tube.out.rfind("Tube: EL34, strapped suppressor (user file", 0), 0u) << tube.out;
     EXPECT_EQ(wire, frame("id!") + frame("sx! od") + frame("sx! reset") + frame("sgs! on") +
                         pins_wire({"HV1", "HTR1", "HV1", "HV2", "NV1", "NC", "HTR2", "GND", "NC", "NC", "NC", "NC"}) +
                         frame("sx! oe"));

@@ -39,6 +39,23 @@ private:
     std::vector<wiring_violation> violations_;
 };
 
+// The longest warm-up the tool and Python take: longer than any tube's,
+// short enough that a typo (3000 for 30) shows at once.
+inline constexpr double longest_warm_up_seconds = 600;
+
+// A warm-up's seconds to the millisecond. A positive time that gives zero
+// would be no warm-up at all: callers refuse it (see warm_up_too_short)
+// rather than drop the warm-up.
+std::chrono::milliseconds warm_up_duration(double seconds);
+bool warm_up_too_short(double seconds);
+
+// A setup without roles, which no wiring rule can judge: "LABEL: not
+// checked: it has no [roles], so no wiring rule applies".
+class roles_missing : public setup_error {
+public:
+    explicit roles_missing(const std::string& label);
+};
+
 // The rules' verdict on the setup's wiring; empty for a sound one and for a
 // setup without roles, which the rules know nothing about.
 std::vector<wiring_violation> setup_violations(const tube_setup& setup);
@@ -50,6 +67,10 @@ std::vector<wiring_violation> setup_warnings(const tube_setup& setup);
 // Throws wiring_refused when setup_violations finds any; label stands for
 // the setup in the lines (its file, or the tube's name).
 void check_setup_wiring(const tube_setup& setup, const std::string& label);
+
+// As check_setup_wiring, and roles_missing for a setup without roles: only
+// a setup the rules judged sound passes.
+void check_setup(const tube_setup& setup, const std::string& label);
 
 // The steps straight on a connected link, for a caller without the tool's
 // command runner (Python): check_stop is called before each command and
@@ -78,7 +99,7 @@ private:
 };
 
 // Applies a setup on a connected link the way the tool does: the rules
-// (wiring_refused before anything is sent, unless ignore_roles), then
+// (check_setup's errors before anything is sent, unless ignore_roles), then
 // apply_wiring with its warm-up. A warm-up needs the setup's roles
 // (std::invalid_argument otherwise). When check_stop throws once the
 // heaters may be on alone, the socket is made dead (make_socket_dead,
