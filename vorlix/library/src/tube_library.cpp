@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "nearest_name.hpp"
+#include "vorlix/utf8_path.hpp"
 
 namespace vorlix {
 
@@ -23,14 +24,16 @@ std::vector<std::string> names_of(const tube_setup& setup) {
     return names;
 }
 
+bool same_name(std::string_view a, std::string_view b) { return upper(a) == upper(b); }
+
 bool answers_to(const library_tube& tube, std::string_view name) {
-    const auto wanted = upper(name);
     const auto names = names_of(tube.setup);
-    return std::any_of(names.begin(), names.end(), [&](const std::string& known) { return upper(known) == wanted; });
+    return std::any_of(names.begin(), names.end(), [&](const std::string& known) { return same_name(known, name); });
 }
 
-// The folder's .toml files in name order, so that messages do not depend on
-// the order the file system lists them in.
+// The folder's .toml entries in name order, so that messages do not depend
+// on the order the file system lists them in. Whether each is a file that
+// can be read is for the reader to find out.
 std::vector<std::filesystem::path> tube_files(const std::filesystem::path& folder) {
     std::vector<std::filesystem::path> files;
     std::error_code ec;
@@ -41,39 +44,100 @@ std::vector<std::filesystem::path> tube_files(const std::filesystem::path& folde
     return files;
 }
 
-library_tube read_tube(const std::filesystem::path& file, bool user_file) {
-    library_tube tube{load_setup(file), file, user_file, false};
-    if (!tube.setup.tube || tube.setup.tube->empty())
+void require_tube_names(const tube_setup& setup, const std::filesystem::path& file) {
+    if (!setup.tube || setup.tube->empty())
         throw setup_error(file.string() + ": a tube file names its type: tube = \"...\"");
-    return tube;
+    for (const auto& name : names_of(setup))
+        if (!is_plain_tube_name(name))
+            throw setup_error(file.string() + ": the name \"" + name +
+                              "\" is not plain: a tube's names use only the letters A to Z, the digits and . _ + -");
+}
+
+std::string trimmed(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
 }  // namespace
 
+bool is_plain_tube_name(std::string_view name) {
+    return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
+               c == '+' || c == '-';
+    });
+}
+
 tube_library::tube_library(const std::filesystem::path& shipped, const std::optional<std::filesystem::path>& user) {
-    for (const auto& file : tube_files(shipped)) add(read_tube(file, false));
+    for (const auto& file : tube_files(shipped)) {
+        auto setup = load_setup(file);
+        require_tube_names(setup, file);
+        add(library_tube{std::move(setup), file, false, false});
+    }
     std::error_code ec;
     if (!user || !std::filesystem::exists(*user, ec)) return;
-    for (const auto& file : tube_files(*user)) add(read_tube(file, true));
+    for (const auto& file : tube_files(*user)) {
+        std::optional<tube_setup> setup;
+        try {
+            setup = load_setup(file);
+            require_tube_names(*setup, file);
+            add(library_tube{*setup, file, true, false});
+        } catch (const setup_error& error) {
+            skip(file, error.what(), setup);
+        }
+    }
+    refuse_types_of_skipped_names();
 }
 
 void tube_library::add(library_tube tube) {
-    const auto name = upper(*tube.setup.tube);
+    const auto name = *tube.setup.tube;
     auto replaced = std::find_if(tubes_.begin(), tubes_.end(), [&](const library_tube& known) {
-        return !known.user_file && upper(*known.setup.tube) == name;
+        return !known.user_file && same_name(*known.setup.tube, name);
     });
+    // Checked before anything changes: a user file refused here leaves the
+    // shipped type it meant to replace in place, for the refusal to find.
+    for (const auto& new_name : names_of(tube.setup)) {
+        for (auto known = tubes_.begin(); known != tubes_.end(); ++known)
+            if (!(tube.user_file && known == replaced) && answers_to(*known, new_name))
+                throw setup_error(tube.file.string() + ": the name " + new_name + " is already " +
+                                  (same_name(*known->setup.tube, new_name) ? "the type" : "an alias of the type") +
+                                  " " + *known->setup.tube + " in " + known->file.string());
+    }
     if (tube.user_file && replaced != tubes_.end()) {
         tube.replaces_shipped = true;
         tubes_.erase(replaced);
     }
-    for (const auto& new_name : names_of(tube.setup)) {
-        for (const auto& known : tubes_)
-            if (answers_to(known, new_name))
-                throw setup_error(tube.file.string() + ": the name " + new_name + " is already " +
-                                  (upper(*known.setup.tube) == upper(new_name) ? "the type" : "an alias of the type") +
-                                  " " + *known.setup.tube + " in " + known.file.string());
-    }
     tubes_.push_back(std::move(tube));
+}
+
+void tube_library::skip(const std::filesystem::path& file, const std::string& reason,
+                        const std::optional<tube_setup>& setup) {
+    skipped_tube_file skipped{file, reason, {utf8_from_path(file.stem())}};
+    if (setup && setup->tube) {
+        for (const auto& name : names_of(*setup)) {
+            skipped.names.push_back(name);
+            // "7025 " was meant as 7025.
+            if (const auto bare = trimmed(name); !bare.empty() && bare != name) skipped.names.push_back(bare);
+        }
+    }
+    skipped_.push_back(std::move(skipped));
+}
+
+void tube_library::refuse_types_of_skipped_names() {
+    for (auto& skipped : skipped_) {
+        for (auto tube = tubes_.begin(); tube != tubes_.end();) {
+            const bool named = std::any_of(skipped.names.begin(), skipped.names.end(),
+                                           [&](const std::string& name) { return answers_to(*tube, name); });
+            if (!named) {
+                ++tube;
+                continue;
+            }
+            // Its other names too: a user file in its place would have
+            // taken them with it.
+            for (const auto& name : names_of(tube->setup)) skipped.names.push_back(name);
+            tube = tubes_.erase(tube);
+        }
+    }
 }
 
 const library_tube* tube_library::find(std::string_view name) const {
@@ -82,7 +146,19 @@ const library_tube* tube_library::find(std::string_view name) const {
     return nullptr;
 }
 
+const skipped_tube_file* tube_library::refusal(std::string_view name) const {
+    for (const auto& skipped : skipped_)
+        if (std::any_of(skipped.names.begin(), skipped.names.end(),
+                        [&](const std::string& known) { return same_name(known, name); }))
+            return &skipped;
+    return nullptr;
+}
+
 const library_tube& tube_library::at(std::string_view name) const {
+    if (const auto* skipped = refusal(name))
+        throw refused_tube(
+            "tube \"" + std::string(name) + "\" refused: the user's file for it cannot be used: " + skipped->reason,
+            skipped->file);
     if (const auto* tube = find(name)) return *tube;
     auto nearest = nearest_name(name);
     std::string text = "no tube \"" + std::string(name) + "\" in the library";
