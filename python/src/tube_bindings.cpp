@@ -114,7 +114,8 @@ void register_tubes(py::module_& module) {
                "valid setup.");
     module.def("tube", &library_tube_named, py::arg("name"),
                "The library's type of that name or alias, in any letter case. Raises SetupError for an unknown "
-               "name: 'no tube \"12AX8\" in the library; did you mean 12AX7?'.");
+               "name: 'no tube \"6V6\" in the library; did you mean 6V6GT (octal, beam power tube, glass)?', or "
+               "'...; no close match' when no type of its family is there.");
     module.def("read_setup", &read_python_setup, py::arg("path"),
                "The tube setup of a file (str, bytes or path): pins, roles and the tube's facts. Raises SetupError "
                "and OSError as load_setup() does. Other threads run while the file is read.");

@@ -110,9 +110,10 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(tube_run, an_unknown_name_sends_nothing_and_names_the_nearest) {
-    auto [run, wire] = on_box({"--tube", "12AX8"});
+    auto [run, wire] = on_box({"--tube", "6V6"});
     EXPECT_EQ(run.exit_status, 2);
-    EXPECT_EQ(run.err, "vorlix: error: no tube \"12AX8\" in the library; did you mean 12AX7?\n");
+    EXPECT_EQ(run.err,
+              "vorlix: error: no tube \"6V6\" in the library; did you mean 6V6GT (octal, beam power tube, glass)?\n");
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(wire, "");
 }
@@ -206,9 +207,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(tube_run, check_and_the_list_need_no_box) {
-    auto check = run_program(tool, {"--check", "12AX7", "el34", "EL43"});
+    auto check = run_program(tool, {"--check", "12AX7", "el34", "6CA7"});
     EXPECT_EQ(check.exit_status, 2);
-    EXPECT_EQ(check.out, "12AX7: ok\nel34: ok\nEL43: no tube \"EL43\" in the library; did you mean EL34?\n");
+    EXPECT_EQ(check.out, "12AX7: ok\nel34: ok\n6CA7: no tube \"6CA7\" in the library; no close match\n");
     EXPECT_EQ(check.err, "");
 
     auto list = run_program(tool, {"--tubes", "ecc8"});

@@ -89,19 +89,24 @@ TEST_F(tube_library_test, lists_in_name_order_and_filters_on_names_and_aliases) 
     EXPECT_EQ(names(library.list("KT88")), std::vector<std::string>{});
 }
 
-TEST_F(tube_library_test, a_miss_names_the_nearest_type_or_alias_when_one_is_near) {
+TEST_F(tube_library_test, a_miss_names_only_types_of_the_same_family) {
     const tube_library library(shipped, user);
     struct miss {
         const char* name;
         const char* text;
     };
     for (const auto& [name, text] : {
-             miss{"12AX8", "no tube \"12AX8\" in the library; did you mean 12AX7?"},
-             miss{"12XA7", "no tube \"12XA7\" in the library; did you mean 12AX7?"},
-             miss{"ECC38", "no tube \"ECC38\" in the library; did you mean ECC83?"},
-             miss{"el43", "no tube \"el43\" in the library; did you mean EL34?"},
-             miss{"6sn", "no tube \"6sn\" in the library; did you mean 6SN7?"},
-             miss{"300B", "no tube \"300B\" in the library"},
+             miss{"6sn", "no tube \"6sn\" in the library; did you mean 6SN7 (UX4)?"},
+             miss{"6SN7GTB", "no tube \"6SN7GTB\" in the library; did you mean 6SN7GT (UX4)?"},
+             miss{"12ax7-6v4", "no tube \"12ax7-6v4\" in the library; did you mean 12AX7-6V3 (UX4) or 12AX7 (UX4)?"},
+             miss{"EL34B", "no tube \"EL34B\" in the library; did you mean EL34 (UX4)?"},
+             // One letter off, and another tube.
+             miss{"12AX8", "no tube \"12AX8\" in the library; no close match"},
+             miss{"12XA7", "no tube \"12XA7\" in the library; no close match"},
+             miss{"ECC38", "no tube \"ECC38\" in the library; no close match"},
+             miss{"el43", "no tube \"el43\" in the library; no close match"},
+             miss{"6", "no tube \"6\" in the library; no close match"},
+             miss{"300B", "no tube \"300B\" in the library; no close match"},
          }) {
         try {
             library.at(name);
@@ -110,6 +115,33 @@ TEST_F(tube_library_test, a_miss_names_the_nearest_type_or_alias_when_one_is_nea
             EXPECT_EQ(error.what(), std::string(text));
         }
     }
+}
+
+// The shipped library, where a near name is often another kind of tube.
+TEST(shipped_library, suggests_the_same_family_with_base_and_description) {
+    const tube_library library(VORLIX_TUBES_DIR, std::nullopt);
+    struct miss {
+        const char* name;
+        const char* suggestion;
+    };
+    for (const auto& [name, suggestion] : {
+             miss{"6L6", "did you mean 6L6GC (octal, beam power tube, glass, 30 W plate)?"},
+             miss{"6V6", "did you mean 6V6GT (octal, beam power tube, glass)?"},
+             miss{"6CG", "did you mean 6CG7 (noval, medium-mu double triode)?"},
+             miss{"ECL82",
+                  "did you mean ECL82-triode (noval, triode section of ECL82 triode-pentode) or ECL82-pentode "
+                  "(noval, pentode section of ECL82 triode-pentode)?"},
+             miss{"5Y3GB", "did you mean 5Y3GT (octal, full-wave rectifier, directly heated, 5 V 2 A filament)?"},
+             // An EL34 by another name, not in the library as one.
+             miss{"6CA7", "no close match"},
+             // Not the EL84 that 6BQ5 is.
+             miss{"6AQ5", "no close match"},
+             miss{"12AT7", "no close match"},
+         }) {
+        EXPECT_EQ(library.suggestion_text(name), suggestion) << name;
+    }
+    EXPECT_EQ(library.nearest_name("6l6"), "6L6GC");
+    EXPECT_EQ(library.nearest_name("6CA7"), std::nullopt);
 }
 
 TEST_F(tube_library_test, a_user_file_adds_a_type_or_replaces_a_shipped_one_of_its_name) {

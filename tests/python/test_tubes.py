@@ -49,8 +49,11 @@ def test_a_type_is_found_by_name_or_alias_in_any_case():
 
 def test_an_unknown_name_names_the_nearest():
     with pytest.raises(vorlix.SetupError) as raised:
-        vorlix.tube("12AX8")
-    assert str(raised.value) == 'no tube "12AX8" in the library; did you mean 12AX7?'
+        vorlix.tube("6L6")
+    assert str(raised.value) == 'no tube "6L6" in the library; did you mean 6L6GC (octal, beam power tube, glass, 30 W plate)?'
+    with pytest.raises(vorlix.SetupError) as raised:
+        vorlix.tube("6AQ5")
+    assert str(raised.value) == 'no tube "6AQ5" in the library; no close match'
 
 
 def test_tubes_lists_the_library_in_name_order_and_filters():

@@ -191,8 +191,10 @@ TEST_F(tube_folder_pair, check_takes_a_word_without_a_folder_or_toml_for_a_libra
     EXPECT_EQ(check_command({"ecc83", "el34"}, tubes, out), 0);
     EXPECT_EQ(out.str(), "ecc83: ok\nel34: ok\n");
     out.str("");
-    EXPECT_EQ(check_command({"EL43"}, tubes, out), 2);
-    EXPECT_EQ(out.str(), "EL43: no tube \"EL43\" in the library; did you mean EL34?\n");
+    EXPECT_EQ(check_command({"EL34B", "EL43"}, tubes, out), 2);
+    EXPECT_EQ(out.str(),
+              "EL34B: no tube \"EL34B\" in the library; did you mean EL34 (octal)?\n"
+              "EL43: no tube \"EL43\" in the library; no close match\n");
 }
 
 TEST_F(tube_folder_pair, a_name_found_the_quick_way_is_the_one_the_whole_library_gives) {

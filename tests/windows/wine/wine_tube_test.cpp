@@ -173,9 +173,11 @@ INSTANTIATE_TEST_SUITE_P(library, wine_tube_by_name,
                          });
 
 TEST_F(wine_tubes, an_unknown_tube_sends_nothing_and_names_the_nearest) {
-    auto [run, wire] = on_box({"--tube", "12AX8"});
+    auto [run, wire] = on_box({"--tube", "6V6"});
     EXPECT_EQ(run.exit_status, 2);
-    EXPECT_EQ(run.err, tool_name + ": error: no tube \"12AX8\" in the library; did you mean 12AX7?\n");
+    EXPECT_EQ(
+        run.err,
+        tool_name + ": error: no tube \"6V6\" in the library; did you mean 6V6GT (octal, beam power tube, glass)?\n");
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(wire, "");
 }

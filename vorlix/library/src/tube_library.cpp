@@ -61,6 +61,30 @@ std::string trimmed(const std::string& text) {
 
 }  // namespace
 
+std::string suggested_tube_text(const std::string& name, const tube_setup& setup) {
+    std::vector<std::string> facts;
+    const std::string base = setup.base ? std::string(base_name(*setup.base)) : std::string();
+    if (!base.empty()) facts.push_back(base);
+    // "Medium-mu double triode, noval": the base is said once, first.
+    if (setup.description) {
+        std::string_view rest = *setup.description;
+        while (!rest.empty()) {
+            const auto comma = rest.find(", ");
+            auto part = std::string(rest.substr(0, comma));
+            rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 2);
+            if (part.empty() || same_name(part, base)) continue;
+            // A word in capitals (ECL82, EL34) keeps them.
+            if (facts.size() == (base.empty() ? 0u : 1u) && part.size() > 1 && part[0] >= 'A' && part[0] <= 'Z' &&
+                part[1] >= 'a' && part[1] <= 'z')
+                part[0] = static_cast<char>(part[0] - 'A' + 'a');
+            facts.push_back(part);
+        }
+    }
+    std::string text = name;
+    for (std::size_t i = 0; i < facts.size(); ++i) text += (i == 0 ? " (" : ", ") + facts[i];
+    return facts.empty() ? text : text + ")";
+}
+
 bool is_plain_tube_name(std::string_view name) {
     return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
         return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
@@ -160,19 +184,48 @@ const library_tube& tube_library::at(std::string_view name) const {
             "tube \"" + std::string(name) + "\" refused: the user's file for it cannot be used: " + skipped->reason,
             skipped->file);
     if (const auto* tube = find(name)) return *tube;
-    auto nearest = nearest_name(name);
-    std::string text = "no tube \"" + std::string(name) + "\" in the library";
-    if (nearest) text += "; did you mean " + *nearest + "?";
-    throw unknown_tube(text, std::move(nearest));
+    throw unknown_tube("no tube \"" + std::string(name) + "\" in the library; " + suggestion_text(name),
+                       nearest_name(name));
+}
+
+std::vector<std::string> tube_library::suggestions(std::string_view name) const {
+    constexpr std::size_t at_most = 3;
+    struct candidate {
+        std::size_t steps;
+        std::string name;
+    };
+    std::vector<candidate> found;
+    for (const auto* tube : list()) {
+        std::optional<candidate> best;
+        for (const auto& known : names_of(tube->setup)) {
+            if (!same_family(name, known)) continue;
+            const auto steps = steps_between(name, known);
+            if (!best || steps < best->steps) best = candidate{steps, known};
+        }
+        if (best) found.push_back(*best);
+    }
+    std::stable_sort(found.begin(), found.end(),
+                     [](const candidate& a, const candidate& b) { return a.steps < b.steps; });
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < found.size() && i < at_most; ++i) names.push_back(found[i].name);
+    return names;
 }
 
 std::optional<std::string> tube_library::nearest_name(std::string_view name) const {
-    std::vector<std::string> known;
-    for (const auto* tube : list()) {
-        const auto names = names_of(tube->setup);
-        known.insert(known.end(), names.begin(), names.end());
+    auto names = suggestions(name);
+    if (names.empty()) return std::nullopt;
+    return names.front();
+}
+
+std::string tube_library::suggestion_text(std::string_view name) const {
+    const auto names = suggestions(name);
+    if (names.empty()) return "no close match";
+    std::string text = "did you mean ";
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) text += i + 1 == names.size() ? " or " : ", ";
+        text += suggested_tube_text(names[i], find(names[i])->setup);
     }
-    return vorlix::nearest_name(name, known);
+    return text + "?";
 }
 
 std::vector<const library_tube*> tube_library::list(std::string_view pattern) const {

@@ -35,8 +35,9 @@ struct skipped_tube_file {
     std::vector<std::string> names;  // the names refused for it
 };
 
-// A name the library does not hold; the text says so and names the nearest
-// one: no tube "12AX8" in the library; did you mean 12AX7?
+// A name the library does not hold; the text says so and names the types
+// of the same family, if any: no tube "6L6" in the library; did you mean
+// 6L6GC (octal, beam power tube, glass, 30 W plate)?
 class unknown_tube : public setup_error {
 public:
     unknown_tube(const std::string& text, std::optional<std::string> nearest)
@@ -64,6 +65,10 @@ private:
 // of ASCII, at least one.
 bool is_plain_tube_name(std::string_view name);
 
+// A suggested name with what it is: "6CG7 (noval, medium-mu double
+// triode)", from its base and description.
+std::string suggested_tube_text(const std::string& name, const tube_setup& setup);
+
 class tube_library {
 public:
     // Reads every .toml file in the shipped folder, then in the user folder
@@ -82,8 +87,15 @@ public:
     const library_tube& at(std::string_view name) const;
     // The skipped file that makes this name refused; nullptr for none.
     const skipped_tube_file* refusal(std::string_view name) const;
-    // The known name or alias closest to a mistyped one.
+    // The names of the types that a name the library does not hold may
+    // have meant, closest first, at most three, one a type: those of the
+    // same family only (6L6GC for 6L6, never 6CG7 for 6CA7).
+    std::vector<std::string> suggestions(std::string_view name) const;
+    // The first of them.
     std::optional<std::string> nearest_name(std::string_view name) const;
+    // "did you mean 6CG7 (noval, medium-mu double triode)?", with "or"
+    // between several; "no close match" for none.
+    std::string suggestion_text(std::string_view name) const;
 
     // In name order; with a pattern, the types whose name or an alias
     // contains it, in any letter case.
