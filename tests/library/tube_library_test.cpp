@@ -292,8 +292,16 @@ INSTANTIATE_TEST_SUITE_P(
                       text("tube = \"MINE\"\naliases = [\"6550A\"]\n" + valid_body),
                       {"MINE", "6550A", "KT88"},
                       ": the name 6550A is already an alias of the type KT88 in "},
+        unusable_case{"full_width_letters",
+                      "MINE.toml",
+                      text("tube = \"\xEF\xBC\xA5\xEF\xBC\xAC"
+                           "34\"\n" +
+                           valid_body),
+                      {"EL34", "6CA7", "MINE"},
+                      ": the name \"\xEF\xBC\xA5\xEF\xBC\xAC"
+                      "34\" is not plain"},
         unusable_case{"look_alike_letters",
-                      "12AX7.toml",
+                      "mine.toml",
                       text("tube = \"12\xD0\x90\xD0\xA5"
                            "7\"\n" +
                            valid_body),

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "look_alike.hpp"
 #include "nearest_name.hpp"
 #include "vorlix/utf8_path.hpp"
 
@@ -136,12 +137,16 @@ void tube_library::add(library_tube tube) {
 
 void tube_library::skip(const std::filesystem::path& file, const std::string& reason,
                         const std::optional<tube_setup>& setup) {
-    skipped_tube_file skipped{file, reason, {utf8_from_path(file.stem())}};
+    const auto stem = utf8_from_path(file.stem());
+    skipped_tube_file skipped{file, reason, {stem}};
+    if (const auto meant = trimmed(ascii_look_alike(stem)); !meant.empty() && meant != stem)
+        skipped.names.push_back(meant);
     if (setup && setup->tube) {
         for (const auto& name : names_of(*setup)) {
             skipped.names.push_back(name);
-            // "7025 " was meant as 7025.
-            if (const auto bare = trimmed(name); !bare.empty() && bare != name) skipped.names.push_back(bare);
+            // "7025 " was meant as 7025, and 12АХ7 in Cyrillic as 12AX7.
+            if (const auto meant = trimmed(ascii_look_alike(name)); !meant.empty() && meant != name)
+                skipped.names.push_back(meant);
         }
     }
     skipped_.push_back(std::move(skipped));
