@@ -40,17 +40,17 @@ std::vector<std::filesystem::path> tube_files(const std::filesystem::path& folde
     std::error_code ec;
     for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
         if (it->path().extension() == ".toml") files.push_back(it->path());
-    if (ec) throw setup_error(folder.string() + ": could not read the tube folder: " + ec.message(), ec);
+    if (ec) throw setup_error(utf8_from_path(folder) + ": could not read the tube folder: " + ec.message(), ec);
     std::sort(files.begin(), files.end());
     return files;
 }
 
 void require_tube_names(const tube_setup& setup, const std::filesystem::path& file) {
     if (!setup.tube || setup.tube->empty())
-        throw setup_error(file.string() + ": a tube file names its type: tube = \"...\"");
+        throw setup_error(utf8_from_path(file) + ": a tube file names its type: tube = \"...\"");
     for (const auto& name : names_of(setup))
         if (!is_plain_tube_name(name))
-            throw setup_error(file.string() + ": the name \"" + name +
+            throw setup_error(utf8_from_path(file) + ": the name \"" + name +
                               "\" is not plain: a tube's names use only the letters A to Z, the digits and . _ + -");
 }
 
@@ -124,9 +124,9 @@ void tube_library::add(library_tube tube) {
     for (const auto& new_name : names_of(tube.setup)) {
         for (auto known = tubes_.begin(); known != tubes_.end(); ++known)
             if (!(tube.user_file && known == replaced) && answers_to(*known, new_name))
-                throw setup_error(tube.file.string() + ": the name " + new_name + " is already " +
+                throw setup_error(utf8_from_path(tube.file) + ": the name " + new_name + " is already " +
                                   (same_name(*known->setup.tube, new_name) ? "the type" : "an alias of the type") +
-                                  " " + *known->setup.tube + " in " + known->file.string());
+                                  " " + *known->setup.tube + " in " + utf8_from_path(known->file));
     }
     if (tube.user_file && replaced != tubes_.end()) {
         tube.replaces_shipped = true;
