@@ -25,6 +25,12 @@ python_library_tube from_library(const vorlix::library_tube& tube) {
     return result;
 }
 
+// One Python warning a line; called with the interpreter held.
+void warn_each(const std::vector<std::string>& warnings) {
+    for (const auto& warning : warnings)
+        if (PyErr_WarnEx(PyExc_UserWarning, warning.c_str(), 1) != 0) throw py::error_already_set();
+}
+
 }  // namespace
 
 python_setup read_python_setup(py::handle path) {
@@ -57,17 +63,40 @@ void hold_to_library(const python_setup& setup) {
 
 std::vector<python_library_tube> library_tubes(const std::string& pattern) {
     const auto folders = module_tube_folders();
-    py::gil_scoped_release unlocked;
-    const vorlix::tube_library library(folders.shipped, folders.user);
     std::vector<python_library_tube> tubes;
-    for (const auto* tube : library.list(pattern)) tubes.push_back(from_library(*tube));
+    std::vector<std::string> warnings;
+    {
+        py::gil_scoped_release unlocked;
+        const vorlix::tube_library library(folders.shipped, folders.user);
+        warnings = vorlix::skipped_file_warnings(library);
+        for (const auto* tube : library.list(pattern)) tubes.push_back(from_library(*tube));
+    }
+    warn_each(warnings);
     return tubes;
 }
 
 python_library_tube library_tube_named(const std::string& name) {
-    const vorlix::tube_catalogue catalogue(module_tube_folders());
-    py::gil_scoped_release unlocked;
-    return from_library(catalogue.find(name));
+    std::vector<std::string> warnings;
+    const vorlix::tube_catalogue catalogue(module_tube_folders(),
+                                           [&](const std::string& warning) { warnings.push_back(warning); });
+    std::optional<vorlix::library_tube> tube;
+    std::optional<vorlix::setup_error> failure;
+    {
+        py::gil_scoped_release unlocked;
+        try {
+            tube = catalogue.find(name);
+        } catch (const vorlix::setup_error& error) {
+            failure = error;
+        }
+    }
+    warn_each(warnings);
+    if (failure) throw *failure;
+    // A type is wired by its roles; a file without them is read with
+    // read_setup, on purpose.
+    if (!tube->setup.roles)
+        throw vorlix::setup_error("tube \"" + name + "\" refused: " + vorlix::utf8_from_path(tube->file) +
+                                  " has no [roles]");
+    return from_library(*tube);
 }
 
 }  // namespace vorlix_python

@@ -111,11 +111,14 @@ void register_tubes(py::module_& module) {
     module.def("tubes", &library_tubes, py::arg("pattern") = "",
                "The types of the tube library in name order, as vorlix --tubes lists them: the shipped files and "
                "those of the user's folder, which add types or replace shipped ones. With a pattern, the types whose "
-               "name or an alias contains it, in any letter case. Raises SetupError for a library file that is no "
-               "valid setup.");
+               "name or an alias contains it, in any letter case. A user file that cannot be used is left out with a "
+               "UserWarning naming it; a shipped file that is no valid setup raises SetupError.");
     module.def("tube", &library_tube_named, py::arg("name"),
-               "The library's type of that name or alias, in any letter case. Raises SetupError for an unknown "
-               "name: 'no tube \"12AX8\" in the library; did you mean 12AX7?'.");
+               "The library's type of that name or alias, in any letter case. Raises SetupError for a type "
+               "without [roles], for a name that a user file which cannot be used stands for (naming the file; "
+               "the shipped type of that name is not given in its place), and for an unknown "
+               "name: 'no tube \"6V6\" in the library; did you mean 6V6GT (octal, beam power tube, glass)?', or "
+               "'...; no close match' when no type of its family is there.");
     module.def("read_setup", &read_python_setup, py::arg("path"),
                "The tube setup of a file (str, bytes or path): pins, roles and the tube's facts. Raises SetupError "
                "and OSError as load_setup() does. Other threads run while the file is read.");

@@ -9,11 +9,14 @@
 #include <pty.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "child_process.hpp"
@@ -107,9 +110,10 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(tube_run, an_unknown_name_sends_nothing_and_names_the_nearest) {
-    auto [run, wire] = on_box({"--tube", "12AX8"});
+    auto [run, wire] = on_box({"--tube", "6V6"});
     EXPECT_EQ(run.exit_status, 2);
-    EXPECT_EQ(run.err, "vorlix: error: no tube \"12AX8\" in the library; did you mean 12AX7?\n");
+    EXPECT_EQ(run.err,
+              "vorlix: error: no tube \"6V6\" in the library; did you mean 6V6GT (octal, beam power tube, glass)?\n");
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(wire, "");
 }
@@ -127,10 +131,85 @@ TEST_F(tube_run, a_users_file_that_breaks_the_rules_sends_nothing) {
     EXPECT_EQ(wire, "");
 }
 
-TEST_F(tube_run, check_and_the_list_need_no_box) {
-    auto check = run_program(tool, {"--check", "12AX7", "el34", "EL43"});
+// The 12AX7 with HV1 across its heater pins 4 and 5, as a file of the
+// user's that also answers to the shipped type's name.
+const std::string heater_on_hv =
+    "tube = \"MINE\"\naliases = [\"12ax7\"]\nbase = \"noval\"\n[pins]\n4 = \"HV1\"\n"
+    "5 = \"GND\"\n[roles]\n4 = \"heater\"\n5 = \"heater\"\n";
+
+TEST_F(tube_run, every_way_in_refuses_a_name_that_a_skipped_user_file_stands_for) {
+    std::ofstream(user_tubes / "MINE.toml") << heater_on_hv;
+    const auto mine = (user_tubes / "MINE.toml").string();
+    const std::string warning =
+        "vorlix: warning: user tube file skipped: " + mine + ": the name 12ax7 is already the type 12AX7 in ";
+    const std::string refused =
+        "tube \"12AX7\" refused: the user's file for it cannot be used: " + mine + ": the name 12ax7";
+
+    auto [run, wire] = on_box({"--tube", "12AX7"});
+    EXPECT_EQ(run.exit_status, 2);
+    EXPECT_EQ(wire, "");
+    EXPECT_EQ(run.err.rfind(warning, 0), 0u) << run.err;
+    EXPECT_NE(run.err.find("\nvorlix: error: " + refused), std::string::npos) << run.err;
+
+    auto check = run_program(tool, {"--check", "12AX7", "el34"});
     EXPECT_EQ(check.exit_status, 2);
-    EXPECT_EQ(check.out, "12AX7: ok\nel34: ok\nEL43: no tube \"EL43\" in the library; did you mean EL34?\n");
+    EXPECT_EQ(check.out.rfind(refused, 0), 0u) << check.out;
+    EXPECT_NE(check.out.find("\nel34: ok\n"), std::string::npos) << check.out;
+    EXPECT_EQ(check.err.rfind(warning, 0), 0u) << check.err;
+
+    auto list = run_program(tool, {"--tubes"});
+    EXPECT_EQ(list.exit_status, 0) << list.err;
+    EXPECT_EQ(list.out.find("12AX7 "), std::string::npos) << list.out;
+    EXPECT_EQ(list.out.find("MINE"), std::string::npos) << list.out;
+    EXPECT_NE(list.out.find("\nEL34 "), std::string::npos) << list.out;
+    EXPECT_EQ(list.err.rfind(warning, 0), 0u) << list.err;
+}
+
+struct broken_file_case {
+    const char* what;
+    std::function<void(const fs::path& file)> make;
+};
+
+class broken_user_file : public tube_run, public ::testing::WithParamInterface<broken_file_case> {};
+
+TEST_P(broken_user_file, is_skipped_with_one_warning_and_the_other_types_are_sent) {
+    const auto file = user_tubes / "12AX7.toml";
+    GetParam().make(file);
+    auto [run, wire] = on_box({"--tube", "EL34"});
+    EXPECT_EQ(run.exit_status, 0) << run.err;
+    EXPECT_FALSE(run.timed_out);
+    EXPECT_EQ(run.err.rfind("vorlix: warning: user tube file skipped: " + file.string() + ":", 0), 0u) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_NE(wire.find(frame("sx! 3 HV1")), std::string::npos);
+
+    auto [refused, refused_wire] = on_box({"--tube", "ecc83"});
+    EXPECT_EQ(refused.exit_status, 2);
+    EXPECT_NE(refused.err.find("vorlix: error: tube \"ecc83\" refused: the user's file for it cannot be used: " +
+                               file.string()),
+              std::string::npos)
+        << refused.err;
+    EXPECT_EQ(refused_wire, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    kinds, broken_user_file,
+    ::testing::Values(
+        broken_file_case{"malformed",
+                         [](const fs::path& file) { std::ofstream(file) << "tube = \"12AX7\"\n[pinz]\n"; }},
+        broken_file_case{"fifo", [](const fs::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }},
+        broken_file_case{"dangling_symlink",
+                         [](const fs::path& file) { fs::create_symlink(file.parent_path() / "gone", file); }},
+        broken_file_case{"directory", [](const fs::path& file) { fs::create_directory(file); }},
+        broken_file_case{"too_large",
+                         [](const fs::path& file) {
+                             std::ofstream(file) << "tube = \"12AX7\"\n[pins]\n" << std::string(70000, '#');
+                         }}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(tube_run, check_and_the_list_need_no_box) {
+    auto check = run_program(tool, {"--check", "12AX7", "el34", "6CA7"});
+    EXPECT_EQ(check.exit_status, 2);
+    EXPECT_EQ(check.out, "12AX7: ok\nel34: ok\n6CA7: no tube \"6CA7\" in the library; no close match\n");
     EXPECT_EQ(check.err, "");
 
     auto list = run_program(tool, {"--tubes", "ecc8"});

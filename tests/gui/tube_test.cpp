@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -190,6 +192,75 @@ TEST_F(tube_test, the_list_narrows_to_what_is_typed_in_any_case) {
     EXPECT_TRUE(switch_commands().empty());
     EXPECT_FALSE(app->loaded_tube());
     EXPECT_NE(status_text().find("12AX8"), std::string::npos) << status_text();
+}
+
+TEST_F(tube_test, a_name_the_library_lacks_is_answered_with_its_family_or_no_close_match) {
+    struct miss {
+        const char* typed;
+        const char* status;
+    };
+    for (const auto& [typed, status] : {
+             miss{"6L6",
+                  "No tube \"6L6\" in the library; did you mean 6L6GC (octal, beam power tube, glass, 30 W "
+                  "plate)?"},
+             miss{"6CA7", "No tube \"6CA7\" in the library; no close match"},
+         }) {
+        choose(typed);
+        EXPECT_EQ(status_text(), status);
+    }
+    EXPECT_TRUE(switch_commands().empty());
+}
+
+// A user folder with a file that does not parse in place of the 12AX7,
+// one whose alias is the shipped EL84's name, and a type without roles.
+class tube_user_folder_test : public tube_test {
+protected:
+    temp_dir folder;
+
+    void SetUp() override {
+        user_tubes = folder.path();
+        std::ofstream(folder.path() / "12AX7.toml") << "tube = \"12AX7\"\n[pinz]\n";
+        std::ofstream(folder.path() / "MINE.toml") << "tube = \"MINE\"\naliases = [\"el84\"]\n[pins]\n";
+        std::ofstream(folder.path() / "PLAIN.toml") << "tube = \"PLAIN\"\n[pins]\n1 = \"HV1\"\n";
+        tube_test::SetUp();
+    }
+};
+
+TEST_F(tube_user_folder_test, start_up_names_the_skipped_files_and_the_rest_of_the_library_works) {
+    const auto status = status_text();
+    EXPECT_EQ(status.rfind("User tube file skipped: " + (folder.path() / "12AX7.toml").string() + ":", 0), 0u)
+        << status;
+    EXPECT_NE(status.find("\nUser tube file skipped: " + (folder.path() / "MINE.toml").string() +
+                          ": the name el84 is already the type EL84 in "),
+              std::string::npos)
+        << status;
+    const auto entries = list_of(interp.eval({chooser().path(), "cget", "-values"}));
+    EXPECT_EQ(std::find_if(entries.begin(), entries.end(),
+                           [](const std::string& entry) {
+                               return entry.rfind("12AX7 ", 0) == 0 || entry.rfind("EL84", 0) == 0;
+                           }),
+              entries.end());
+    choose("EL34");
+    EXPECT_EQ(matrix(), el34);
+}
+
+TEST_F(tube_user_folder_test, a_name_of_a_skipped_file_or_a_type_without_roles_is_refused_and_sends_nothing) {
+    struct refusal {
+        const char* typed;
+        std::string status;
+    };
+    for (const auto& [typed, status] : {
+             refusal{"ecc83", "Tube \"ecc83\" refused: the user's file for it cannot be used: " +
+                                  (folder.path() / "12AX7.toml").string() + ":"},
+             refusal{"6BQ5", "Tube \"6BQ5\" refused: the user's file for it cannot be used: " +
+                                 (folder.path() / "MINE.toml").string() + ": the name el84"},
+             refusal{"plain", "Tube \"plain\" refused: " + (folder.path() / "PLAIN.toml").string() + " has no [roles]"},
+         }) {
+        choose(typed);
+        EXPECT_EQ(status_text().rfind(status, 0), 0u) << status_text();
+        EXPECT_FALSE(app->loaded_tube());
+    }
+    EXPECT_TRUE(switch_commands().empty());
 }
 
 TEST_F(tube_test, open_and_save_keep_the_roles_and_facts) {

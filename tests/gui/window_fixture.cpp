@@ -49,7 +49,7 @@ void window_test::start() {
     services.argv0 = "vorlix_gui_window_tests";
     services.time_of_day = [] { return std::string("12:34:56"); };
     services.scale = scale;
-    services.tube_folders = [] { return vorlix::tube_folders{VORLIX_GUI_BUILD_DIR "/tubes", std::nullopt}; };
+    services.tube_folders = [this] { return vorlix::tube_folders{VORLIX_GUI_BUILD_DIR "/tubes", user_tubes}; };
     app = std::make_unique<VorlixMainApp>(interp, std::move(services));
 }
 

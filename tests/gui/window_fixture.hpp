@@ -83,6 +83,8 @@ protected:
     // (the runs on a 192-dpi screen).
     std::optional<window_scale> scale;
     int links_made = 0;
+    // The user's own tube folder; none unless a test sets it before start.
+    std::optional<std::filesystem::path> user_tubes;
     std::unique_ptr<VorlixMainApp> app;
 
 private:

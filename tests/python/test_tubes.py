@@ -49,8 +49,11 @@ def test_a_type_is_found_by_name_or_alias_in_any_case():
 
 def test_an_unknown_name_names_the_nearest():
     with pytest.raises(vorlix.SetupError) as raised:
-        vorlix.tube("12AX8")
-    assert str(raised.value) == 'no tube "12AX8" in the library; did you mean 12AX7?'
+        vorlix.tube("6L6")
+    assert str(raised.value) == 'no tube "6L6" in the library; did you mean 6L6GC (octal, beam power tube, glass, 30 W plate)?'
+    with pytest.raises(vorlix.SetupError) as raised:
+        vorlix.tube("6AQ5")
+    assert str(raised.value) == 'no tube "6AQ5" in the library; no close match'
 
 
 def test_tubes_lists_the_library_in_name_order_and_filters():
@@ -73,6 +76,34 @@ def test_a_user_file_replaces_a_shipped_type(tmp_path, monkeypatch):
     assert tube.user_file and tube.file == str(folder / "6SN7.toml") and tube.description.startswith("mine: ")
     listed = {tube.name: tube for tube in vorlix.tubes()}
     assert listed["6SN7"].user_file and listed["6SN7"].replaces_shipped and not listed["12AX7"].user_file
+
+
+def test_a_user_file_that_cannot_be_used_is_left_out_with_a_warning_and_refused_by_name(tmp_path, monkeypatch):
+    folder = tmp_path / "vorlix" / "tubes"
+    folder.mkdir(parents=True)
+    (folder / "EL34.toml").write_text('tube = "EL34"\n[pinz]\n')
+    os.mkfifo(folder / "6SN7.toml")
+    (folder / "MINE.toml").write_text('tube = "MINE"\naliases = ["12ax7"]\n[pins]\n')
+    (folder / "PLAIN.toml").write_text('tube = "PLAIN"\n[pins]\n1 = "HV1"\n')
+    monkeypatch.setenv("XDG_DATA_HOME", str(tmp_path))
+
+    with pytest.warns(UserWarning) as caught:
+        names = [tube.name for tube in vorlix.tubes()]
+    skipped = [str(warning.message) for warning in caught]
+    assert len(skipped) == 3
+    for line, name in zip(skipped, ("6SN7.toml", "EL34.toml", "MINE.toml")):
+        assert line.startswith(f"user tube file skipped: {folder / name}:")
+    assert not {"EL34", "6SN7", "12AX7", "MINE"} & set(names) and {"EL84", "PLAIN", "12AX7-6V3"} <= set(names)
+
+    for name, file in [("el34", "EL34.toml"), ("6SN7GT", "6SN7.toml"), ("ECC83", "MINE.toml")]:
+        with pytest.warns(UserWarning), pytest.raises(vorlix.SetupError) as raised:
+            vorlix.tube(name)
+        assert str(raised.value).startswith(f'tube "{name}" refused: the user\'s file for it cannot be used: {folder / file}')
+    with pytest.warns(UserWarning), pytest.raises(vorlix.SetupError) as raised:
+        vorlix.tube("plain")
+    assert str(raised.value) == f'tube "plain" refused: {folder / "PLAIN.toml"} has no [roles]'
+    with pytest.warns(UserWarning):
+        assert vorlix.tube("6bq5").name == "EL84"
 
 
 def test_read_setup_gives_pins_roles_and_facts(tmp_path):

@@ -274,8 +274,10 @@ TEST_F(tube_folder_pair, check_takes_a_word_without_a_folder_or_toml_for_a_libra
     EXPECT_EQ(check_command({"ecc83", "el34"}, tubes, out), 0);
     EXPECT_EQ(out.str(), "ecc83: ok\nel34: ok\n");
     out.str("");
-    EXPECT_EQ(check_command({"EL43"}, tubes, out), 2);
-    EXPECT_EQ(out.str(), "EL43: no tube \"EL43\" in the library; did you mean EL34?\n");
+    EXPECT_EQ(check_command({"EL34B", "EL43"}, tubes, out), 2);
+    EXPECT_EQ(out.str(),
+              "EL34B: no tube \"EL34B\" in the library; did you mean EL34 (octal)?\n"
+              "EL43: no tube \"EL43\" in the library; no close match\n");
 }
 
 TEST_F(tube_folder_pair, a_name_found_the_quick_way_is_the_one_the_whole_library_gives) {
@@ -291,6 +293,26 @@ TEST_F(tube_folder_pair, a_name_found_the_quick_way_is_the_one_the_whole_library
     }
     // The shipped 12AX7's alias went with it.
     EXPECT_THROW(tubes.find("ECC83"), unknown_tube);
+}
+
+TEST_F(tube_folder_pair, the_quick_way_is_taken_only_while_the_user_folder_holds_no_tube_file) {
+    fs::remove(user / "6AX7.toml");
+    std::ofstream(user / "notes.txt") << "not a tube file\n";
+    const auto quick = quick_tube({shipped, user}, "el34");
+    ASSERT_TRUE(quick);
+    EXPECT_EQ(quick->file, shipped / "EL34.toml");
+    EXPECT_FALSE(quick_tube({shipped, user}, "ECC83")) << "an alias needs the whole library";
+
+    // A file of the user's that no one can read may still stand for the type.
+    fs::create_directory(user / "EL34.toml");
+    EXPECT_FALSE(quick_tube({shipped, user}, "el34"));
+    std::vector<std::string> warnings;
+    const tube_catalogue tubes(tube_folders{shipped, user}, [&](const std::string& line) { warnings.push_back(line); });
+    EXPECT_THROW(tubes.find("EL34"), refused_tube);
+    EXPECT_EQ(tubes.find("12ax7").file, shipped / "12AX7.toml");
+    EXPECT_EQ(warnings, (std::vector<std::string>{"user tube file skipped: " + (user / "EL34.toml").string() +
+                                                  ": is a directory, not a setup file"}))
+        << "once, however often the library is asked";
 }
 
 TEST_F(tube_folder_pair, the_card_shows_the_twelve_pins_with_their_roles_the_notes_and_the_heater) {

@@ -198,7 +198,9 @@ std::optional<int> run_vorlix(int argc, const char* const argv[], const port_ope
         return std::nullopt;
     }
 
-    const tube_catalogue tubes(locate_tubes);
+    const tube_catalogue tubes(locate_tubes, [&](const std::string& warning) {
+        err << prog << ": warning: " << one_line(warning) << std::endl;
+    });
     if (options.tube.checking()) return check_command(options.tube.check, tubes, out);
     if (options.tube.list) return list_tubes(tubes, options.tube.list_pattern, prog, out, err);
 

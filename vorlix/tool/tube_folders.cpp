@@ -1,6 +1,5 @@
 #include "tube_folders.hpp"
 
-#include <algorithm>
 #include <system_error>
 
 #include "vorlix/utf8_path.hpp"
@@ -18,45 +17,38 @@ std::string upper(std::string_view text) {
     return result;
 }
 
-bool answers_to(const tube_setup& setup, std::string_view name) {
-    const auto wanted = upper(name);
-    if (setup.tube && upper(*setup.tube) == wanted) return true;
-    if (!setup.aliases) return false;
-    for (const auto& alias : *setup.aliases)
-        if (upper(alias) == wanted) return true;
-    return false;
-}
-
-// The folder's files whose name ends in .toml; none when it cannot be read
-// (the whole library then says why).
-std::vector<fs::path> toml_files(const fs::path& folder) {
-    std::vector<fs::path> files;
+// Whether the folder lists anything whose name ends in .toml, usable or
+// not; a folder that cannot be read counts as holding some (the whole
+// library then says why).
+bool holds_tube_files(const std::optional<fs::path>& folder) {
+    if (!folder) return false;
     std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-        if (it->path().extension() == ".toml") files.push_back(it->path());
-    return files;
+    if (!fs::exists(*folder, error) && !error) return false;
+    fs::directory_iterator it(*folder, error), end;
+    for (; !error && it != end; it.increment(error))
+        if (it->path().extension() == ".toml") return true;
+    return static_cast<bool>(error);
 }
 
 }  // namespace
 
 std::optional<library_tube> quick_tube(const tube_folders& folders, std::string_view name) {
-    // Any file of the user's may replace a shipped type, whatever its name.
-    std::vector<std::string> replaced;
-    if (folders.user) {
-        for (const auto& file : toml_files(*folders.user)) {
-            auto setup = load_setup(file);
-            if (answers_to(setup, name)) return library_tube{std::move(setup), file, true, false};
-            if (setup.tube) replaced.push_back(upper(*setup.tube));
-        }
-    }
-    for (const auto& file : toml_files(folders.shipped)) {
-        if (upper(utf8_from_path(file.stem())) != upper(name)) continue;
+    if (!is_plain_tube_name(name) || holds_tube_files(folders.user)) return std::nullopt;
+    std::error_code error;
+    for (fs::directory_iterator it(folders.shipped, error), end; !error && it != end; it.increment(error)) {
+        const auto& file = it->path();
+        if (file.extension() != ".toml" || upper(utf8_from_path(file.stem())) != upper(name)) continue;
         auto setup = load_setup(file);
         if (!setup.tube || upper(*setup.tube) != upper(name)) return std::nullopt;
-        if (std::find(replaced.begin(), replaced.end(), upper(*setup.tube)) != replaced.end()) return std::nullopt;
         return library_tube{std::move(setup), file, false, false};
     }
     return std::nullopt;
+}
+
+std::vector<std::string> skipped_file_warnings(const tube_library& library) {
+    std::vector<std::string> warnings;
+    for (const auto& skipped : library.skipped()) warnings.push_back("user tube file skipped: " + skipped.reason);
+    return warnings;
 }
 
 const tube_folders& tube_catalogue::folders() const {
@@ -65,7 +57,11 @@ const tube_folders& tube_catalogue::folders() const {
 }
 
 const tube_library& tube_catalogue::library() const {
-    if (!library_) library_.emplace(folders().shipped, folders().user);
+    if (!library_) {
+        library_.emplace(folders().shipped, folders().user);
+        if (warn_)
+            for (const auto& warning : skipped_file_warnings(*library_)) warn_(warning);
+    }
     return *library_;
 }
 

@@ -124,6 +124,7 @@ VorlixMainApp::VorlixMainApp(tk::interpreter& root, app_services services)
         // No box listed, or the first apply failed: the window starts anyway,
         // and a failed connection has already shown its box.
     }
+    show_library_warning();
 }
 
 void VorlixMainApp::probe_usb_filter() {

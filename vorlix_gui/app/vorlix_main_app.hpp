@@ -136,6 +136,11 @@ private:
     // Tube mode (vorlix_main_app_tube.cpp).
     void show_pin_roles();
     void load_tube_library();
+    // "; did you mean ...?" or "; no close match", for a name the library lacks.
+    std::string suggestions_text(const std::string& name) const;
+    // The user files the library skipped, in the status line once, at the
+    // end of start-up.
+    void show_library_warning();
     void build_tube_chooser();
     // "no tube", then the types whose name or an alias holds the typed text.
     std::vector<std::string> tube_entries(const std::string& typed) const;
@@ -223,6 +228,7 @@ private:
     bool ending_ = false;
     int exit_status_ = 0;
     std::optional<vorlix::tube_library> tubes_;
+    std::optional<status_text> library_warning_;
     std::optional<tk::combobox> tube_chooser_;
     std::string plain_header_fg_;  // a pin number's colour, where the pin is used
 };

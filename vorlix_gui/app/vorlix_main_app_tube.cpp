@@ -13,6 +13,7 @@
 #include "environment/platform/translation.hpp"
 #include "tk/bind.hpp"
 #include "tk/window_manager.hpp"
+#include "vorlix/utf8_path.hpp"
 #include "vorlix/wiring_rules.hpp"
 
 namespace vorlix_gui {
@@ -80,6 +81,13 @@ void VorlixMainApp::load_tube_library() {
     try {
         const auto folders = services_.tube_folders();
         tubes_.emplace(folders.shipped, folders.user);
+        std::string skipped;
+        for (const auto& file : tubes_->skipped()) {
+            const auto line = with_values(_("User tube file skipped: %s"), {file.reason});
+            print(line);
+            skipped += (skipped.empty() ? "" : "\n") + line;
+        }
+        if (!skipped.empty()) library_warning_ = status_text{skipped, status_tone::trouble};
     } catch (const vorlix::setup_error& error) {
         // The window works without the library; the chooser then offers no type.
         services_.message_boxes->show_error(_("Error"), _("The tube library could not be read."), error.what());
@@ -143,14 +151,44 @@ void VorlixMainApp::tube_chosen() {
         return;
     }
     if (!tubes_) return;
+    if (const auto* skipped = tubes_->refusal(name)) {
+        show_status(
+            {with_values(_("Tube \"%s\" refused: the user's file for it cannot be used: %s"), {name, skipped->reason}),
+             status_tone::trouble});
+        return;
+    }
     const vorlix::library_tube* tube = tubes_->find(name);
     if (!tube) {
-        std::string text = with_values(_("No tube \"%s\" in the library"), {name});
-        if (const auto nearest = tubes_->nearest_name(name)) text += with_values(_("; did you mean %s?"), {*nearest});
-        show_status({text, status_tone::trouble});
+        show_status(
+            {with_values(_("No tube \"%s\" in the library"), {name}) + suggestions_text(name), status_tone::trouble});
+        return;
+    }
+    // The chooser wires a type by its roles; a file without them is sent
+    // only on purpose, by opening it.
+    if (!tube->setup.roles) {
+        show_status(
+            {with_values(_("Tube \"%s\" refused: %s has no [roles]"), {name, vorlix::utf8_from_path(tube->file)}),
+             status_tone::trouble});
         return;
     }
     wire_tube(tube->setup);
+}
+
+std::string VorlixMainApp::suggestions_text(const std::string& name) const {
+    const auto names = tubes_->suggestions(name);
+    if (names.empty()) return _("; no close match");
+    std::string list;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) list += i + 1 == names.size() ? _(" or ") : ", ";
+        list += vorlix::suggested_tube_text(names[i], tubes_->find(names[i])->setup);
+    }
+    return with_values(_("; did you mean %s?"), {list});
+}
+
+void VorlixMainApp::show_library_warning() {
+    if (!library_warning_) return;
+    show_status(*library_warning_);
+    library_warning_.reset();
 }
 
 bool VorlixMainApp::wire_tube(const vorlix::tube_setup& tube) {

@@ -173,9 +173,11 @@ INSTANTIATE_TEST_SUITE_P(library, wine_tube_by_name,
                          });
 
 TEST_F(wine_tubes, an_unknown_tube_sends_nothing_and_names_the_nearest) {
-    auto [run, wire] = on_box({"--tube", "12AX8"});
+    auto [run, wire] = on_box({"--tube", "6V6"});
     EXPECT_EQ(run.exit_status, 2);
-    EXPECT_EQ(run.err, tool_name + ": error: no tube \"12AX8\" in the library; did you mean 12AX7?\n");
+    EXPECT_EQ(
+        run.err,
+        tool_name + ": error: no tube \"6V6\" in the library; did you mean 6V6GT (octal, beam power tube, glass)?\n");
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(wire, "");
 }
@@ -234,13 +236,27 @@ TEST_F(wine_tubes, a_file_in_app_data_replaces_the_shipped_type_of_its_name) {
                         frame("sx! oe"));
 }
 
-TEST_F(wine_tubes, a_user_file_without_a_type_name_is_named_whole_in_the_error) {
+// Each is one warning, named whole; the rest of the library works, and the
+// shipped type that one stands for is refused, not sent in its place.
+TEST_F(wine_tubes, user_files_that_cannot_be_used_are_skipped_with_a_warning_and_refused_by_name) {
     std::ofstream(user_tubes / "R\xc3\xb6hre.toml") << "[pins]\n1 = \"GND\"\n";
+    fs::create_directory(user_tubes / "EL84.toml");
+    const std::string warning = tool_name + ": warning: user tube file skipped: ";
     auto list = run({"--tubes"});
-    EXPECT_EQ(list.exit_status, 2);
-    EXPECT_EQ(list.out, "");
-    EXPECT_EQ(list.err, tool_name + ": error: " + windows_path(user_tubes / "R\xc3\xb6hre.toml") +
+    EXPECT_EQ(list.exit_status, 0) << list.err;
+    EXPECT_EQ(list.err, warning + windows_path(user_tubes / "EL84.toml") + ": is a directory, not a setup file\n" +
+                            warning + windows_path(user_tubes / "R\xc3\xb6hre.toml") +
                             ": a tube file names its type: tube = \"...\"\n");
+    EXPECT_NE(list.out.find("\nEL34 "), std::string::npos) << list.out;
+    EXPECT_EQ(list.out.find("EL84"), std::string::npos) << list.out;
+
+    auto [tube, wire] = on_box({"--tube", "6bq5"});
+    EXPECT_EQ(tube.exit_status, 2);
+    EXPECT_NE(tube.err.find(tool_name + ": error: tube \"6bq5\" refused: the user's file for it cannot be used: " +
+                            windows_path(user_tubes / "EL84.toml")),
+              std::string::npos)
+        << tube.err;
+    EXPECT_EQ(wire, "");
 }
 
 // The 12AX7's 6.3 V wiring with the tap on the same supply as one end.

@@ -1,12 +1,49 @@
 #include "nearest_name.hpp"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace vorlix {
 
 namespace {
 
 char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+std::string upper(std::string_view text) {
+    std::string result(text);
+    std::transform(result.begin(), result.end(), result.begin(), ascii_upper);
+    return result;
+}
+
+// The type a name is a variant of: up to its last digit, before a "-"
+// variant, when only letters follow (6L6GC: 6L6, 12AX7-6V3: 12AX7, 300B:
+// 300). Empty when that is no type name: a lone digit or two, as in 6SN,
+// or no digit at all.
+std::string family_core(std::string_view name) {
+    const auto base = upper(name.substr(0, name.find('-')));
+    const auto last_digit = base.find_last_of("0123456789");
+    if (last_digit == std::string::npos) return {};
+    if (!std::all_of(base.begin() + static_cast<std::ptrdiff_t>(last_digit) + 1, base.end(), is_letter)) return {};
+    auto core = base.substr(0, last_digit + 1);
+    const bool has_letter = std::any_of(core.begin(), core.end(), is_letter);
+    if (!has_letter && core.size() < 3) return {};
+    return core;
+}
+
+}  // namespace
+
+bool same_family(std::string_view typed, std::string_view known) {
+    const auto core = family_core(typed);
+    if (!core.empty() && core == family_core(known)) return true;
+    // Cut short before the type's number: 6SN, 12AX, EL.
+    const auto wanted = upper(typed);
+    const auto name = upper(known);
+    return wanted.size() >= 2 && is_letter(wanted.back()) && name.size() > wanted.size() &&
+           name.compare(0, wanted.size(), wanted) == 0 && is_digit(name[wanted.size()]);
+}
 
 // Optimal string alignment distance.
 std::size_t steps_between(std::string_view a, std::string_view b) {
@@ -23,24 +60,6 @@ std::size_t steps_between(std::string_view a, std::string_view b) {
         }
     }
     return d[a.size()][b.size()];
-}
-
-}  // namespace
-
-std::optional<std::string> nearest_name(std::string_view wanted, const std::vector<std::string>& known) {
-    // Tube names are short: two steps away from a four-letter name is
-    // already another tube more often than a typing slip.
-    const std::size_t reach = wanted.size() <= 4 ? 1 : 2;
-    std::optional<std::string> best;
-    std::size_t best_steps = reach + 1;
-    for (const auto& name : known) {
-        const auto steps = steps_between(wanted, name);
-        if (steps < best_steps) {
-            best = name;
-            best_steps = steps;
-        }
-    }
-    return best;
 }
 
 }  // namespace vorlix

@@ -1,15 +1,21 @@
 #pragma once
 
-#include <optional>
-#include <string>
+#include <cstddef>
 #include <string_view>
-#include <vector>
 
 namespace vorlix {
 
-// The known name closest to a mistyped one (a letter wrong, missing, extra
-// or two swapped count as one step), ignoring letter case; nothing when
-// none is near enough to be what was meant. Ties go to the earlier name.
-std::optional<std::string> nearest_name(std::string_view wanted, const std::vector<std::string>& known);
+// Whether a name that is not in the library plausibly means a tube of the
+// same family as a known name, ignoring letter case: the two differ only
+// in what follows the type's last digit (6L6 and 6L6GC, 6SN7GTB and
+// 6SN7GT, ECL82 and ECL82-triode), or the typed name stops short of a digit
+// the known one goes on with (6SN for 6SN7). A name one letter away is
+// often another tube (6CA7 and 6CG7, 6AQ5 and 6BQ5), so nearness alone
+// never counts.
+bool same_family(std::string_view typed, std::string_view known);
+
+// How many letters must change, go or come (or two swap) to turn one name
+// into the other, ignoring letter case.
+std::size_t steps_between(std::string_view a, std::string_view b);
 
 }  // namespace vorlix
