@@ -53,6 +53,9 @@ void VorlixMainApp::send_steps(vorlix::vorlix_comm& link, tk::busy_when_slow& bu
             case box_step::kind::say:
                 out.say(step.console_line);
                 break;
+            case box_step::kind::await_quiet:
+                out.await_quiet();
+                break;
         }
     }
 }

@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "vorlix/errors.hpp"
 #include "vorlix/serial_port.hpp"
@@ -49,7 +50,18 @@ public:
     bool setx(const std::string& arg_string);
     bool setgs(const std::string& arg_string);
 
+    // The end of a run (or of a stage that a wait follows): the box has
+    // answered every command, so nothing more should come. Waits twice the
+    // median reply time of this connection for lines, echoing them as reply
+    // lines; an end marker among them throws stray_marker_error. Does
+    // nothing on a link that is not connected.
+    void await_quiet();
+
     bool debug = true;
+    // Whether an end marker that answers no command throws
+    // stray_marker_error. The safe-off after a failure clears it, as it
+    // must get through whatever the box still sends of earlier replies.
+    bool stray_markers_fail = true;
     std::unique_ptr<serial_port> ser;
     std::optional<bool> connected;
     std::optional<bool> lock;
@@ -72,11 +84,16 @@ private:
         bool cut;                 // cut at max_line_length itself: its rest follows
     };
     reply_line read_reply_line();
+    std::chrono::steady_clock::duration quiet_wait() const;
 
     port_opener open_;
     std::ostream& console_;
     clock_source now_;
     bool inside_cut_line_ = false;
+    // The last command whose reply ended at its marker, as on the wire.
+    std::string last_answered_;
+    std::string_view last_echo_prefix_;
+    std::vector<std::chrono::steady_clock::duration> reply_times_;
 };
 
 }  // namespace vorlix

@@ -65,6 +65,7 @@ public:
     void say(std::string_view line) override;
     bool confirm_enable() override { return true; }
     void wait_warm_up(std::chrono::milliseconds duration) override;
+    void await_quiet() override { link_.await_quiet(); }
 
 private:
     vorlix_comm& link_;
