@@ -63,6 +63,8 @@ void VorlixMainApp::send_steps(vorlix::vorlix_comm& link, tk::busy_when_slow& bu
 std::string VorlixMainApp::make_dead(vorlix::vorlix_comm& link, tk::busy_when_slow& busy) {
     std::string failed_command;
     int acknowledged = 0;
+    // Whatever the box still sends of earlier replies must not stop it.
+    link.stray_markers_fail = false;
     window_steps out(
         link, busy, [this](const std::string& line) { print(line); }, failed_command, acknowledged);
     try {
