@@ -16,6 +16,7 @@
 #include "app/warm_up_status.hpp"
 #include "app/window_steps.hpp"
 #include "environment/platform/translation.hpp"
+#include "vorlix/errors.hpp"
 
 namespace vorlix_gui {
 
@@ -24,6 +25,15 @@ namespace {
 using std::chrono::steady_clock;
 
 long long seconds_left(steady_clock::duration left) { return std::chrono::ceil<std::chrono::seconds>(left).count(); }
+
+bool answers_out_of_step(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const vorlix::stray_marker_error&) {
+        return true;
+    } catch (...) {}
+    return false;
+}
 
 }  // namespace
 
@@ -113,6 +123,8 @@ void VorlixMainApp::report_failed_stage(const std::string& port, const stage_out
     if (outcome.not_dead.empty()) {
         show_dead_socket();
         show_status(warm_up_failed_at(outcome.failed_command, reason));
+        // The safe-off's acknowledgements may have been other commands'.
+        if (answers_out_of_step(outcome.failure)) show_outputs(outputs_state::unknown);
     } else {
         show_status(socket_not_dead(outcome.not_dead));
         show_outputs(outputs_state::unknown);
