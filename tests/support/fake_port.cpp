@@ -65,7 +65,6 @@ std::string fake_port::read_until(std::size_t max_size) {
 }
 
 void fake_port::set_read_timeout(std::chrono::milliseconds timeout) {
-    box_->read_timeouts.push_back(timeout);
     if (box_->settings) box_->settings->read_timeout = timeout;
 }
 

@@ -34,8 +34,6 @@ struct fake_box {
     // empty, as a real read waits for its time-out.
     // A read time-out the link sets is the longest such wait.
     std::chrono::milliseconds silence{0};
-    // Every read time-out the link set, in order.
-    std::vector<std::chrono::milliseconds> read_timeouts;
     int flushes = 0;
     int closes = 0;
     int open_ports = 0;  // ports opened and not yet released

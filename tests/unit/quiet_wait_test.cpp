@@ -39,8 +39,6 @@ TEST_P(after_last_reply, fails_only_on_an_end_marker) {
         EXPECT_NO_THROW(link.await_quiet());
     }
     EXPECT_EQ(console.str(), c.echo);
-    // The reads after it wait their usual time again.
-    EXPECT_EQ(box->settings->read_timeout, port_settings{}.read_timeout);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -66,10 +64,7 @@ TEST_F(link_test, the_quiet_wait_lasts_twice_the_median_reply_time) {
         };
         ASSERT_TRUE(timed.setx("reset"));
     }
-    box->read_timeouts.clear();
-    timed.await_quiet();
-    ASSERT_FALSE(box->read_timeouts.empty());
-    EXPECT_EQ(box->read_timeouts.front(), 60ms);
+    EXPECT_EQ(timed.quiet_wait(), 60ms);
 }
 
 TEST_F(link_test, the_safe_off_waits_through_stray_markers) {
@@ -84,7 +79,7 @@ TEST_F(link_test, the_safe_off_waits_through_stray_markers) {
 TEST_F(link_test, a_link_that_is_not_connected_waits_for_nothing) {
     box->input = "!end sx!\r\n";
     EXPECT_NO_THROW(link.await_quiet());
-    EXPECT_TRUE(box->read_timeouts.empty());
+    EXPECT_TRUE(box->events.empty());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "vorlix/vorlix_comm.hpp"
 
 #include <algorithm>
+#include <thread>
 #include <vector>
 
 #include "vorlix/text.hpp"
@@ -169,7 +170,7 @@ bool vorlix_comm::setgs(const std::string& arg_string) { return send_command(set
 bool vorlix_comm::send_command(const detail::command_kind& kind, const std::string& arg_string) {
     if (!connected.value_or(false)) return false;
     const std::string command = std::string(kind.prefix) + arg_string;
-    drop_leftover_input(kind);
+    drop_leftover_input(kind.echo_prefix);
     const auto sent_at = now_();
     try {
         send_frame(command);
@@ -212,7 +213,7 @@ bool vorlix_comm::send_command(const detail::command_kind& kind, const std::stri
 // line is, and dropped. A marker among them answers no command to come:
 // read as part of the next reply, it could end it before the box has
 // answered, so it fails the command before it is sent.
-void vorlix_comm::drop_leftover_input(const detail::command_kind& kind) {
+void vorlix_comm::drop_leftover_input(std::string_view echo_prefix) {
     const std::string leftover = ser->take_pending_input();
     if (leftover.empty()) return;
     bool stray = false;
@@ -223,7 +224,7 @@ void vorlix_comm::drop_leftover_input(const detail::command_kind& kind) {
         const auto lf = leftover.find('\n', start);
         const std::size_t end = lf == std::string::npos ? leftover.size() : lf + 1;
         const std::string line = strip_trailing_space(decode_ascii(leftover.substr(start, end - start)));
-        if (debug) console_ << kind.echo_prefix << line << '\n';
+        if (debug) console_ << echo_prefix << line << '\n';
         if (!continues_cut_line && is_end_marker(line)) stray = true;
         continues_cut_line = false;
         start = end;
@@ -233,35 +234,20 @@ void vorlix_comm::drop_leftover_input(const detail::command_kind& kind) {
 }
 
 std::chrono::steady_clock::duration vorlix_comm::quiet_wait() const {
-    constexpr std::chrono::steady_clock::duration shortest = std::chrono::milliseconds(1);
-    if (reply_times_.empty()) return shortest;
+    if (reply_times_.empty()) return {};
     auto times = reply_times_;
     const auto middle = times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2);
     std::nth_element(times.begin(), middle, times.end());
-    return std::max(shortest, 2 * *middle);
+    return 2 * *middle;
 }
 
+// A sleep and a look at what came, rather than reads with a time-out: the
+// wait is often shorter than the millisecond a read's time-out counts in.
 void vorlix_comm::await_quiet() {
     if (!connected.value_or(false) || !ser) return;
-    // The reads after this wait get their own time-out back.
-    struct timeout_restored {
-        serial_port& port;
-        ~timeout_restored() {
-            try {
-                port.set_read_timeout(link_settings.read_timeout);
-            } catch (const std::exception&) {}
-        }
-    } restore{*ser};
-    const auto until = now_() + quiet_wait();
-    while (true) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - now_());
-        if (left.count() <= 0) return;
-        ser->set_read_timeout(left);
-        auto [line, silent, continued, cut] = read_reply_line();
-        if (silent) return;
-        if (debug) console_ << last_echo_prefix_ << line << '\n';
-        if (!continued && stray_markers_fail && is_end_marker(line)) throw stray_marker_error(last_answered_);
-    }
+    drop_leftover_input(last_echo_prefix_);
+    std::this_thread::sleep_for(quiet_wait());
+    drop_leftover_input(last_echo_prefix_);
 }
 
 // Lead-in (two separate writes of 0x01), the text with its carriage return

@@ -51,11 +51,14 @@ public:
     bool setgs(const std::string& arg_string);
 
     // The end of a run (or of a stage that a wait follows): the box has
-    // answered every command, so nothing more should come. Waits twice the
-    // median reply time of this connection for lines, echoing them as reply
-    // lines; an end marker among them throws stray_marker_error. Does
-    // nothing on a link that is not connected.
+    // answered every command, so nothing more should come. Waits
+    // quiet_wait() and takes what came meanwhile, echoing it as reply
+    // lines; an end marker among it throws stray_marker_error. Does nothing
+    // on a link that is not connected.
     void await_quiet();
+    // Twice the median reply time of the switch commands of this
+    // connection; zero before the first.
+    std::chrono::steady_clock::duration quiet_wait() const;
 
     bool debug = true;
     // Whether an end marker that answers no command throws
@@ -75,7 +78,7 @@ public:
 
 private:
     bool send_command(const detail::command_kind& kind, const std::string& arg_string);
-    void drop_leftover_input(const detail::command_kind& kind);
+    void drop_leftover_input(std::string_view echo_prefix);
     void send_frame(std::string_view command_text);
     struct reply_line {
         std::string text;
@@ -84,7 +87,6 @@ private:
         bool cut;                 // cut at max_line_length itself: its rest follows
     };
     reply_line read_reply_line();
-    std::chrono::steady_clock::duration quiet_wait() const;
 
     port_opener open_;
     std::ostream& console_;
