@@ -42,7 +42,8 @@ void declare_sim_options(CLI::App& app, sim_options& options) {
     auto* fault_rate =
         app.add_option("--fault-rate", options.random_faults.rate,
                        "Random fault mode: the chance (0 to 1) that a command is lost or its reply dropped, delayed, "
-                       "split, garbled or cut by a hang-up; the same seed gives the same faults for the same commands")
+                       "split, garbled, cut by a hang-up or followed by its end marker once more; the same seed gives "
+                       "the same faults for the same commands")
             ->check(CLI::Range(0.0, 1.0))
             ->type_name("P");
     app.add_option("--seed", options.random_faults.seed, "Seed of the random fault mode")
@@ -50,7 +51,7 @@ void declare_sim_options(CLI::App& app, sim_options& options) {
         ->needs(fault_rate);
     app.add_option("--faults", options.fault_names,
                    "The random faults to choose from, comma-separated: drop,delay,split,non-ascii,blank-line,"
-                   "wrong-case,hang-up,repeated-marker,lost-command (default: all)")
+                   "wrong-case,hang-up,repeated-marker,lost-command,late-marker (default: all)")
         ->delimiter(',')
         ->check(CLI::IsMember(known_fault_names))
         ->type_name("LIST")

@@ -143,8 +143,10 @@ PYBIND11_MODULE(_vorlix, module) {
             },
             py::arg("arg_string"),
             "Sends the crossbar command \"sx! \" + arg_string (\"reset\", \"oe\", \"od\", \"3 HV1\") and reads "
-            "the reply to its end marker; True then. On a link that is not connected it sends nothing, issues a "
-            "RuntimeWarning and returns False.")
+            "the reply to its end marker; True then. Raises RuntimeError naming the command when the box refuses it "
+            "(a reply line starting with \"ERR\"), and before sending it when an end marker that no command asked "
+            "for came first. On a link that is not connected it sends nothing, issues a RuntimeWarning and returns "
+            "False.")
         .def(
             "setgs",
             [](python_link& self, const std::string& arg) {
@@ -152,8 +154,8 @@ PYBIND11_MODULE(_vorlix, module) {
             },
             py::arg("arg_string"),
             "Sends the grid-short command \"sgs! \" + arg_string (\"on\", \"off\") and reads the reply to its "
-            "end marker; True then. On a link that is not connected it sends nothing, issues a RuntimeWarning and "
-            "returns False.")
+            "end marker; True then. Raises RuntimeError as setx() does. On a link that is not connected it sends "
+            "nothing, issues a RuntimeWarning and returns False.")
         .def(
             "__enter__", [](py::object self) { return self; }, "Returns the link itself.")
         .def(

@@ -33,11 +33,14 @@ class vorlix_comm:
     def set_lock(self) -> bool: ...
     def release_lock(self) -> None: ...
     def setx(self, arg_string: str) -> bool:
-        """True once the box ended its reply. On a link that is not
-        connected: nothing sent, a RuntimeWarning, False."""
+        """True once the box ended its reply. RuntimeError naming the
+        command when the box refused it ("ERR ...") or an end marker no
+        command asked for came. On a link that is not connected: nothing
+        sent, a RuntimeWarning, False."""
     def setgs(self, arg_string: str) -> bool:
-        """True once the box ended its reply. On a link that is not
-        connected: nothing sent, a RuntimeWarning, False."""
+        """True once the box ended its reply. RuntimeError as for setx. On
+        a link that is not connected: nothing sent, a RuntimeWarning,
+        False."""
     def __enter__(self) -> "vorlix_comm": ...
     def __exit__(
         self,

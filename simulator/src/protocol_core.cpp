@@ -1,5 +1,6 @@
 #include "vorlix_sim/protocol_core.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <utility>
 
@@ -72,6 +73,11 @@ response protocol_core::handle(std::string command) {
         return result;
     }
     if (from(options_.silent_after, index)) return result;
+    if (std::find(options_.lost_commands.begin(), options_.lost_commands.end(), index) !=
+        options_.lost_commands.end()) {
+        result.fault = "command lost on its way to the box";
+        return result;
+    }
     if (options_.random_faults && draw_fault(*options_.random_faults, index).kind == fault_kind::lost_command) {
         result.fault = "command lost on its way to the box";
         return result;

@@ -21,6 +21,7 @@ constexpr std::pair<fault_kind, std::string_view> names[] = {
     {fault_kind::hang_up, "hang-up"},
     {fault_kind::repeated_marker, "repeated-marker"},
     {fault_kind::lost_command, "lost-command"},
+    {fault_kind::late_marker, "late-marker"},
 };
 
 // splitmix64: its output is fixed by its definition, unlike the standard
@@ -127,6 +128,15 @@ damaged_reply with_repeated_marker(std::vector<std::string> lines) {
     return intact(joined(lines), "end marker sent twice");
 }
 
+// The marker follows its reply by itself, so that it comes once the host
+// has taken the reply as whole and sent its next command.
+damaged_reply with_late_marker(const reply_fault& fault, const std::vector<std::string>& lines) {
+    damaged_reply reply =
+        intact(joined(lines), "end marker once more " + std::to_string(fault.delay.count()) + " ms after the reply");
+    reply.pieces.push_back({fault.delay, lines[marker_line(lines)]});
+    return reply;
+}
+
 damaged_reply hanging_up(const reply_fault& fault, const std::string& bytes) {
     draws where(fault.detail);
     // Never the whole reply: its end marker must not arrive complete.
@@ -167,10 +177,14 @@ reply_fault draw_fault(const random_fault_options& options, std::size_t index) {
     for (std::uint64_t i = 0; i + 1 < pieces; ++i)
         gaps.emplace_back(d.below(static_cast<std::uint64_t>(options.max_split_gap.count()) + 1));
     fault.detail = d.next();
+    // Drawn after the others, so that they came out as before it was known.
+    const auto lateness = milliseconds(
+        1 + d.below(static_cast<std::uint64_t>(std::max<long long>(options.max_marker_lateness.count(), 1))));
 
     if (options.kinds.empty() || chance >= options.rate) return fault;
     fault.kind = options.kinds[kind_pick];
     if (fault.kind == fault_kind::delay) fault.delay = delay;
+    if (fault.kind == fault_kind::late_marker) fault.delay = lateness;
     if (fault.kind == fault_kind::split) fault.gaps = std::move(gaps);
     return fault;
 }
@@ -198,6 +212,8 @@ damaged_reply damage(const reply_fault& fault, const std::vector<std::string>& l
             return hanging_up(fault, bytes);
         case fault_kind::repeated_marker:
             return with_repeated_marker(lines);
+        case fault_kind::late_marker:
+            return with_late_marker(fault, lines);
         case fault_kind::lost_command:
             break;
     }

@@ -1,6 +1,6 @@
 // A box that sends a reply's end marker twice and then loses the next
-// command: the second marker must not pass for that command's answer, over
-// the real serial port, for the link and for the tool.
+// command: the second marker fails the run before that command is sent,
+// over the real serial port, for the link and for the tool.
 
 #include <gtest/gtest.h>
 
@@ -29,20 +29,18 @@ sim::random_fault_options faults_in_order(const std::vector<fault_kind>& wanted)
     }
 }
 
-TEST(leftover_input_on_the_real_port, a_marker_sent_twice_does_not_answer_a_lost_command) {
+TEST(leftover_input_on_the_real_port, a_marker_sent_twice_fails_the_next_command_before_it_is_sent) {
     sim::box_options options;
-    options.random_faults =
-        faults_in_order({fault_kind::repeated_marker, fault_kind::repeated_marker, fault_kind::lost_command});
+    // The identification's marker twice, then the first command lost: the
+    // second marker must not pass for its answer.
+    options.random_faults = faults_in_order({fault_kind::repeated_marker, fault_kind::lost_command});
     sim::box_simulator box(options);
     std::ostringstream console;
     vorlix_comm link(open_serial_port, console);
     ASSERT_TRUE(link.connect(box.port_name()));
-    EXPECT_TRUE(link.setx("1 NV1"));
-    EXPECT_THROW(link.setx("2 HV1"), io_error);
-    // Each second marker is in the transcript, echoed before the next command.
-    EXPECT_TRUE(console.str().ends_with("!end id!\nrx==> !end id!\nrx==> !end sx!\nrx==> !end sx!\nrx==> \n"))
-        << console.str();
-    EXPECT_EQ(box.state().pins[1], sim::source::nc);
+    EXPECT_THROW(link.setx("1 NV1"), stray_marker_error);
+    EXPECT_TRUE(console.str().ends_with("!end id!\nrx==> !end id!\n")) << console.str();
+    EXPECT_EQ(box.commands(), std::vector<std::string>{"id!"});
 }
 
 // The case as a user meets it: the tool set from a setup file must not end
@@ -58,7 +56,7 @@ TEST(leftover_input_on_the_real_port, the_tool_fails_instead_of_enabling_the_out
     e2e::tool_port port(box.port_name());
     const auto run = e2e::run_tool({"-p", port.name(), VORLIX_TUBES_DIR "/6SN7.toml"});
     EXPECT_EQ(run.exit_status, 1) << run.out << run.err;
-    EXPECT_NE(run.err.find("I/O error"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("an end marker no command asked for"), std::string::npos) << run.err;
     EXPECT_FALSE(box.state().output_enabled);
 }
 

@@ -125,6 +125,14 @@ const kind_case kind_cases[] = {
          twice.push_back(lines.back());
          return lines_of(sent(reply)) == twice ? "" : "not the reply with its marker once more";
      }},
+    {fault_kind::late_marker,
+     [](const reply_fault& fault, const std::vector<std::string>& lines, const damaged_reply& reply) -> std::string {
+         if (fault.delay < 1ms || fault.delay > 10ms) return "lateness outside 1 to 10 ms";
+         if (reply.pieces.size() != 2 || reply.pieces[0].bytes != joined(lines)) return "not the reply, then more";
+         if (reply.pieces[1].after != fault.delay || reply.pieces[1].bytes != lines.back())
+             return "not the marker alone, as late as drawn";
+         return "";
+     }},
     {fault_kind::hang_up,
      [](const reply_fault&, const std::vector<std::string>& lines, const damaged_reply& reply) -> std::string {
          std::string bytes = sent(reply);

@@ -23,6 +23,7 @@ constexpr milliseconds reply_bound = vorlix_comm::reply_bound;
 
 const char* const no_identification = "Errorneous vorlix response";
 const char* const silent_read = "I/O error";
+const char* const stray_marker = "an end marker no command asked for";
 
 // A reply that arrives `delay` late is read in time below the first figure,
 // too late above the second.
@@ -59,9 +60,12 @@ std::pair<expected_end, std::string> verdict(const sim::reply_fault& fault, bool
         case fault_kind::lost_command:
             return {expected_end::failure, lost_reply};
         case fault_kind::repeated_marker:
-            // The second marker came before the next command was sent: it
-            // is no reply to that command.
-            return {expected_end::success, ""};
+            // The second marker came before the next command was sent, or
+            // after the last: no command asked for it.
+            return {expected_end::failure, stray_marker};
+        case fault_kind::late_marker:
+            // Worked out over the whole run (expect_run).
+            return {expected_end::either, stray_marker};
         case fault_kind::non_ascii:
             return {expected_end::failure, "decoding error"};
         case fault_kind::hang_up:
@@ -90,9 +94,25 @@ run_expectation expect_run(const sim::random_fault_options& options) {
     bool may_fail = false;
     milliseconds waited{0};
     milliseconds failing_wait{0};
+    std::size_t late_markers = 0;
+    std::size_t stood_in_for = 0;  // lost commands that a late marker may have answered
     for (std::size_t reply = 0; reply < replies_per_run && may_succeed; ++reply) {
         auto fault = sim::draw_fault(options, reply);
         waited += fault.added_wait();
+        if (fault.kind == fault_kind::late_marker) {
+            ++late_markers;
+            may_fail = true;
+            expectation.error_texts.push_back(stray_marker);
+            if (!expectation.deciding_reply) expectation.deciding_reply = reply;
+            failing_wait = std::max(failing_wait, read_timeout);
+            continue;
+        }
+        if (fault.kind == fault_kind::lost_command && late_markers > stood_in_for) {
+            ++stood_in_for;
+            expectation.error_texts.push_back(silent_read);
+            failing_wait = std::max(failing_wait, reply_bound + read_timeout);
+            continue;
+        }
         auto [end, error_text] = verdict(fault, reply == 0);
         if (end == expected_end::success) continue;
         // A delay read in time lets the run go on to the next fault.
@@ -102,6 +122,12 @@ run_expectation expect_run(const sim::random_fault_options& options) {
         expectation.error_texts.push_back(error_text);
         failing_wait =
             std::max(failing_wait, reply == 0 ? identification_window + read_timeout : reply_bound + read_timeout);
+    }
+    // A late marker that stood in for no lost command is found, after the
+    // last command at the latest.
+    if (late_markers > 0 && may_succeed) {
+        may_succeed = stood_in_for == late_markers;
+        expectation.state_may_differ = may_succeed && stood_in_for > 0;
     }
     expectation.end = !may_fail ? expected_end::success : may_succeed ? expected_end::either : expected_end::failure;
     expectation.time_bound = waited + failing_wait + slack;
@@ -116,6 +142,7 @@ std::string describe(const run_expectation& expectation) {
         for (std::size_t i = 0; i < expectation.error_texts.size(); ++i)
             text += (i == 0 ? " \"" : " or \"") + expectation.error_texts[i] + "\"";
     }
+    if (expectation.state_may_differ) text += ", a late marker may stand in for a lost command's";
     return text + ", within " + std::to_string(expectation.time_bound.count()) + " ms";
 }
 

@@ -31,6 +31,10 @@ struct run_expectation {
     std::vector<std::string> error_texts;
     // No run, failing or not, may take longer.
     std::chrono::milliseconds time_bound{0};
+    // Each late end marker may stand in for the answer of a lost command
+    // after it, and as many came as were lost: the link cannot tell, and an
+    // exit 0 may leave the box short of those commands.
+    bool state_may_differ = false;
 };
 
 run_expectation expect_run(const sim::random_fault_options& options);

@@ -2,11 +2,14 @@
 // against a box simulator of its own whose replies meet seeded random
 // faults. Every run must end either with exit 0 and the box set exactly as
 // asked, or with exit 1 and a one-line report within the time the link's
-// time-outs allow; never a hang, a crash or a success with a wrong state.
+// time-outs allow; never a hang, a crash or a success with a wrong state,
+// but where late end markers stood in for the answers of as many lost
+// commands, which no host can tell without an echo in the box's protocol.
 //
 // A failing case prints its seed. Replay it, with its transcript, by
 //   VORLIX_FAULT_SEED=<seed> vorlix_fault_tests --gtest_filter='*/<mix>'
-// or by hand with vorlix-sim and the same --seed, --fault-rate and --faults.
+// or by hand with vorlix-sim and the same --seed, --fault-rate, --faults
+// (and --reply-delay).
 
 #include <gtest/gtest.h>
 
@@ -34,6 +37,9 @@ struct fault_mix {
     double rate;  // per reply
     std::uint64_t first_seed;
     std::size_t seeds;
+    // Before each reply: a run's replies then take long enough for the
+    // link's quiet wait to see a marker that comes a little late.
+    std::chrono::milliseconds reply_delay{0};
 };
 
 void PrintTo(const fault_mix& mix, std::ostream* out) { *out << mix.name; }
@@ -86,8 +92,9 @@ std::string replay_hint(const fault_mix& mix, std::uint64_t seed) {
     }
     std::ostringstream text;
     text << "replay: VORLIX_FAULT_SEED=" << seed << " vorlix_fault_tests --gtest_filter='*/" << mix.name << "'\n"
-         << "    or: vorlix-sim --seed " << seed << " --fault-rate " << mix.rate << " --faults " << kinds
-         << ", then vorlix -p PORT tube.cfg";
+         << "    or: vorlix-sim --seed " << seed << " --fault-rate " << mix.rate << " --faults " << kinds;
+    if (mix.reply_delay.count() > 0) text << " --reply-delay " << mix.reply_delay.count();
+    text << ", then vorlix -p PORT tube.cfg";
     for (const auto& pin : wiring_for(seed)) text << ' ' << pin.name;
     return text.str();
 }
@@ -116,7 +123,8 @@ std::string judge(const run_expectation& expected, const e2e::run_result& run, c
     if (run.exit_status < 0) return "ended by a signal";
     if (took > expected.time_bound) return "took " + std::to_string(took.count()) + " ms, past its bound";
     if (run.exit_status == 0) {
-        if (state != asked) return "exit 0 with the box in a state not asked for: " + sim::describe(state);
+        if (state != asked && !expected.state_may_differ)
+            return "exit 0 with the box in a state not asked for: " + sim::describe(state);
         if (expected.end == expected_end::failure) return "exit 0 although a command or its reply was lost or spoilt";
         return "";
     }
@@ -134,7 +142,8 @@ run_report run_seed(const fault_mix& mix, std::uint64_t seed) {
     report.seed = seed;
     try {
         const auto faults = faults_of(mix, seed);
-        const auto expected = expect_run(faults);
+        auto expected = expect_run(faults);
+        expected.time_bound += mix.reply_delay * replies_per_run;
         const auto pins = wiring_for(seed);
 
         std::mutex notes_mutex;
@@ -148,6 +157,7 @@ run_report run_seed(const fault_mix& mix, std::uint64_t seed) {
         };
         sim::box_options options;
         options.random_faults = faults;
+        options.reply_delay = mix.reply_delay;
         sim::box_simulator box(options, events);
 
         e2e::tool_port port(box.port_name());
@@ -217,6 +227,10 @@ const std::vector<fault_kind> garbling{fault_kind::non_ascii, fault_kind::blank_
 // A marker sent twice, and the command after it lost: the second marker
 // must not pass for that command's answer.
 const std::vector<fault_kind> twice_then_lost{fault_kind::repeated_marker, fault_kind::lost_command};
+// A marker sent once more after the next command went out, and commands
+// lost: it may pass for a lost command's answer only where no other marker
+// is left over to give it away.
+const std::vector<fault_kind> late_and_lost{fault_kind::late_marker, fault_kind::lost_command};
 
 // Rates are such that most runs meet a fault or two, and the slow ones (a
 // lost reply costs a read time-out) stay few enough for a short suite.
@@ -230,7 +244,8 @@ INSTANTIATE_TEST_SUITE_P(mixes, tool_under_random_faults,
                                            fault_mix{"mixed_2", reply_faults, 0.08, 7000, 60},
                                            fault_mix{"mixed_3", reply_faults, 0.08, 8000, 60},
                                            fault_mix{"mixed_4", reply_faults, 0.08, 9000, 60},
-                                           fault_mix{"repeated_then_lost", twice_then_lost, 0.25, 10000, 40}),
+                                           fault_mix{"repeated_then_lost", twice_then_lost, 0.25, 10000, 40},
+                                           fault_mix{"late_and_lost", late_and_lost, 0.1, 11000, 40, 20ms}),
                          [](const ::testing::TestParamInfo<fault_mix>& info) { return info.param.name; });
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "vorlix/errors.hpp"
 #include "vorlix/serial_port.hpp"
 #include "window_fixture.hpp"
 
@@ -139,6 +141,37 @@ TEST_F(status_test, each_event_leaves_its_text_on_the_line) {
          },
          "Stopped at \"sx! oe\": " + stopped + "Uncertain: whether the outputs are on (" + silent_reason + ")", amber,
          "OUTPUTS UNKNOWN"},
+        {"box refuses a pin",
+         [this] {
+             box->responder = [](std::string_view command) {
+                 return command == "sx! 3 NC" ? "ERR bad argument\r\n!end sx!\r\n" : identifying_reply(command);
+             };
+             EXPECT_THROW(invoke(refresh_button()), vorlix::refused_command_error);
+         },
+         "Stopped at \"sx! 3 NC\": " + stopped +
+             "Uncertain: the outputs, the grid short and every pin from 3 on (the box refused \"sx! 3 NC\": ERR bad "
+             "argument)",
+         amber, "OUTPUTS UNKNOWN"},
+        // Pin 2's marker twice: the second is left over before pin 3.
+        {"box answers out of step",
+         [this] {
+             box->responder = [](std::string_view command) {
+                 return identifying_reply(command) + (command == "sx! 2 NC" ? "!end sx!\r\n" : "");
+             };
+             const auto before = static_cast<std::ptrdiff_t>(box->commands().size());
+             EXPECT_THROW(invoke(refresh_button()), vorlix::stray_marker_error);
+             const auto all = box->commands();
+             const std::vector<std::string> commands(all.begin() + before, all.end());
+             // id, od, reset, pins 1 and 2; then the safe-off.
+             std::vector<std::string> expected{"id!",      "sx! od", "sx! reset", "sx! 1 NC",
+                                               "sx! 2 NC", "sx! od", "sx! reset"};
+             for (int pin = 1; pin <= 12; ++pin) expected.push_back("sx! " + std::to_string(pin) + " NC");
+             EXPECT_EQ(commands, expected);
+             EXPECT_EQ(app->vorlix_output_enable.get(), 0);
+         },
+         "the box sent an end marker no command asked for (after \"sx! 2 NC\"); its answers cannot be matched to "
+         "the commands: the socket was made dead (od, reset, every pin NC), but the box's answers cannot be trusted",
+         amber, "OUTPUTS UNKNOWN"},
     };
     start();
     for (const auto& c : cases) {
@@ -216,6 +249,15 @@ TEST_F(status_test, message_boxes_carry_the_port_and_the_reason) {
          {"error", "Error", "Sending the settings to Vorlix failed.",
           "Port: /dev/ttyUSB7\nFailed command: sx! 5 NC\n"
           "Reason: I/O error: the box sent an empty reply line or nothing within the read time-out"}},
+        {"box refuses a pin",
+         [this] {
+             box->responder = [](std::string_view command) {
+                 return command == "sx! 5 NC" ? "ERR bad argument\r\n!end sx!\r\n" : identifying_reply(command);
+             };
+         },
+         false,
+         {"error", "Error", "Sending the settings to Vorlix failed.",
+          "Port: /dev/ttyUSB7\nFailed command: sx! 5 NC\nReason: the box refused \"sx! 5 NC\": ERR bad argument"}},
         {"test of a box that reports everything",
          [] {},
          true,

@@ -236,6 +236,31 @@ TEST_F(failing_warm_up_test, a_failed_first_stage_makes_the_socket_dead_and_says
     EXPECT_EQ(box->commands().size(), before) << "no countdown after a failed stage";
 }
 
+// The first stage's last answer comes twice: the quiet wait before the
+// countdown finds the second.
+TEST_F(failing_warm_up_test, answers_out_of_step_make_the_socket_dead_and_leave_the_outputs_unknown) {
+    start();
+    app->vorlix_comport.set("/dev/ttyUSB7");
+    temp_dir files;
+    dialogs->answers.push_back(files.write("tube.toml", six_sn7).string());
+    invoke(cell(".frame_bottom", 1, 0));
+    app->warm_up->set_seconds(1);
+    box->responder = [](std::string_view command) {
+        return identifying_reply(command) + (command == "sx! oe" ? "!end sx!\r\n" : "");
+    };
+    clear_records();
+
+    EXPECT_THROW(invoke(cell(".frame_bottom", 0, 2)), vorlix::stray_marker_error);
+
+    std::vector<std::string> expected(heaters_stage.begin() + 1, heaters_stage.end());
+    expected.insert(expected.end(), dead_socket.begin() + 1, dead_socket.end());
+    EXPECT_EQ(switch_commands(), expected);
+    EXPECT_EQ(app->vorlix_output_enable.get(), 0);
+    EXPECT_NE(status_text().find("an end marker no command asked for (after \"sx! oe\")"), std::string::npos)
+        << status_text();
+    EXPECT_EQ(outputs_text(), "OUTPUTS UNKNOWN");
+}
+
 // Without a time, or without a tube, Output enable applies as it always did.
 TEST_F(warm_up_test, with_no_time_or_no_tube_output_enable_applies_at_once) {
     struct plain_case {

@@ -1,5 +1,6 @@
 import os
 import sys
+import time
 import warnings
 
 import pytest
@@ -205,3 +206,28 @@ def test_a_port_name_with_a_null_byte_raises_value_error_and_opens_nothing(box, 
     assert not hasattr(link, "connected")
     assert link.connect(box.port) is True
     assert box.commands(at_least=1) == ["id!"]
+
+
+def test_a_refused_command_raises_naming_the_command_and_the_box_line(box, capsys):
+    link = vorlix.vorlix_comm()
+    link.connect(box.port)
+    with pytest.raises(RuntimeError) as raised:
+        link.setx("13 HV1")
+    assert str(raised.value) == 'the box refused "sx! 13 HV1": ERR bad argument'
+    with pytest.raises(RuntimeError, match=r'^the box refused "sgs! maybe": ERR bad argument$'):
+        link.setgs("maybe")
+    # The replies stay in step: the next command is answered.
+    assert link.setx("oe") is True
+
+
+def test_a_marker_no_command_asked_for_raises_before_the_next_command_is_sent(start_box):
+    box = start_box("--line-after", "!end sx!")
+    link = vorlix.vorlix_comm()
+    link.connect(box.port)
+    with pytest.raises(RuntimeError) as raised:
+        link.setx("reset")
+    # The identification's reply ends with the marker of a command never sent.
+    assert str(raised.value) == ('the box sent an end marker no command asked for (after "id!"); '
+                                 "its answers cannot be matched to the commands")
+    time.sleep(0.3)
+    assert box.commands() == ["id!"]

@@ -291,6 +291,15 @@ def test_ctrl_c_during_the_warm_up_makes_the_socket_dead(box, capsys):
     assert box.commands(at_least=len(stage_one) + len(dead)) == stage_one + dead
 
 
+def test_answers_out_of_step_make_the_socket_dead_and_raise(start_box, capsys):
+    # Every reply's marker twice: the first command's answer cannot be told.
+    box = start_box("--line-after", "!end sx!")
+    with pytest.raises(RuntimeError, match=r'end marker no command asked for \(after "id!"\)'):
+        vorlix.apply_setup(box.port, vorlix.tube("EL34"))
+    dead = ["sx! od", "sx! reset"] + [f"sx! {pin} NC" for pin in range(1, 13)]
+    assert box.commands(at_least=1 + len(dead)) == ["id!"] + dead
+
+
 def test_other_threads_run_while_the_box_is_busy(box):
     ticks = []
     done = threading.Event()

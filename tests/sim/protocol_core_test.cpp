@@ -160,6 +160,12 @@ INSTANTIATE_TEST_SUITE_P(
                       with([](box_options& o) { o.silent_after = 1; })},
         exchange_case{
             "silent_from_start", frames({"id!"}), "", {}, {"id!"}, with([](box_options& o) { o.silent_after = 0; })},
+        exchange_case{"named_commands_lost",
+                      frames({"sx! 1 HV1", "sx! 2 GND", "sx! 3 HV2"}),
+                      end_sx + end_sx,
+                      wired({{1, source::hv1}, {3, source::hv2}}),
+                      {"sx! 1 HV1", "sx! 2 GND", "sx! 3 HV2"},
+                      with([](box_options& o) { o.lost_commands = {1}; })},
         exchange_case{"non_ascii_from_second_reply",
                       frames({"id!", "sx! 1 HV1"}),
                       "!SN: SIM00001\r\n!FW: 1.7\r\n!BL: false\r\n!end id!\r\n!note: caf\xE9\r\n!end sx!\r\n",

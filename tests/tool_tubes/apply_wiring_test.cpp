@@ -14,7 +14,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Every step as one line: "sx! od", "sgs! on", "ask", "wait 1000".
+// Every step as one line: "sx! od", "sgs! on", "ask", "wait 1000", "quiet".
 class recorded_steps : public apply_steps {
 public:
     std::vector<std::string> steps;
@@ -30,6 +30,7 @@ public:
     void wait_warm_up(std::chrono::milliseconds duration) override {
         steps.push_back("wait " + std::to_string(duration.count()));
     }
+    void await_quiet() override { steps.emplace_back("quiet"); }
 };
 
 socket_sources sources_of(const std::vector<std::string>& names) {
@@ -68,20 +69,20 @@ const std::vector<std::string> ax7_6v3_box{"HV1", "NV1", "GND", "HTR1", "HTR1", 
 TEST(apply_wiring, sends_outputs_off_reset_grid_short_pins_then_asks_before_enabling) {
     recorded_steps steps;
     EXPECT_EQ(apply_wiring(steps, {ax7_6v3, true, 0ms, ax7_roles}), apply_outcome::enabled);
-    EXPECT_EQ(steps.steps, joined({{"sx! od", "sx! reset", "sgs! on"}, pins(ax7_6v3_box), {"ask", "sx! oe"}}));
+    EXPECT_EQ(steps.steps, joined({{"sx! od", "sx! reset", "sgs! on"}, pins(ax7_6v3_box), {"ask", "sx! oe", "quiet"}}));
 }
 
 TEST(apply_wiring, leaves_the_outputs_off_without_asking_when_not_to_enable) {
     recorded_steps steps;
     EXPECT_EQ(apply_wiring(steps, {ax7_6v3, false, 0ms, std::nullopt}), apply_outcome::not_enabled);
-    EXPECT_EQ(steps.steps, joined({{"sx! od", "sx! reset", "sgs! on"}, pins(ax7_6v3_box)}));
+    EXPECT_EQ(steps.steps, joined({{"sx! od", "sx! reset", "sgs! on"}, pins(ax7_6v3_box), {"quiet"}}));
 }
 
 TEST(apply_wiring, a_no_leaves_the_socket_wired_with_the_outputs_off) {
     recorded_steps steps;
     steps.answer = false;
     EXPECT_EQ(apply_wiring(steps, {ax7_6v3, true, 0ms, ax7_roles}), apply_outcome::declined);
-    EXPECT_EQ(steps.steps, joined({{"sx! od", "sx! reset", "sgs! on"}, pins(ax7_6v3_box), {"ask"}}));
+    EXPECT_EQ(steps.steps, joined({{"sx! od", "sx! reset", "sgs! on"}, pins(ax7_6v3_box), {"ask", "quiet"}}));
 }
 
 TEST(apply_wiring, warms_the_heaters_alone_with_the_tap_then_switches_the_rest_with_the_outputs_off) {
@@ -89,16 +90,16 @@ TEST(apply_wiring, warms_the_heaters_alone_with_the_tap_then_switches_the_rest_w
     EXPECT_EQ(apply_wiring(steps, {ax7_6v3, true, 1500ms, ax7_roles}), apply_outcome::enabled);
     EXPECT_EQ(steps.steps, joined({{"sx! od", "sx! reset", "sgs! on"},
                                    pins({"NC", "NC", "NC", "HTR1", "HTR1", "NC", "NC", "NC", "HTR2"}),
-                                   {"ask", "sx! oe", "wait 1500", "sx! od"},
+                                   {"ask", "sx! oe", "quiet", "wait 1500", "sx! od"},
                                    pins(ax7_6v3_box),
-                                   {"sx! oe"}}));
+                                   {"sx! oe", "quiet"}}));
 }
 
 TEST(apply_wiring, a_no_before_a_warm_up_leaves_only_the_heaters_wired_and_waits_for_nothing) {
     recorded_steps steps;
     steps.answer = false;
     EXPECT_EQ(apply_wiring(steps, {ax7_6v3, true, 1s, ax7_roles}), apply_outcome::declined);
-    EXPECT_EQ(steps.steps.back(), "ask");
+    EXPECT_EQ(steps.steps.back(), "quiet");
     EXPECT_EQ(std::count(steps.steps.begin(), steps.steps.end(), "sx! oe"), 0);
 }
 
@@ -126,7 +127,7 @@ TEST(heaters_only, keeps_every_pin_that_is_part_of_a_heater_whatever_else_it_is)
 TEST(make_socket_dead, turns_the_outputs_off_first_then_resets_and_disconnects_every_pin) {
     recorded_steps steps;
     make_socket_dead(steps);
-    EXPECT_EQ(steps.steps, joined({{"sx! od", "sx! reset"}, pins({})}));
+    EXPECT_EQ(steps.steps, joined({{"sx! od", "sx! reset"}, pins({}), {"quiet"}}));
 }
 
 // The window's apply: the grid short after the pins as its check box has
@@ -155,7 +156,7 @@ TEST_P(apply_matrix_sends, outputs_off_reset_pins_then_the_check_boxes) {
     settings.enable = GetParam().enable;
     apply_matrix(steps, settings);
     const auto wired = pins({"HV1", "NV1", "GND", "HTR1", "HTR2"});
-    EXPECT_EQ(steps.steps, joined({{"sx! od", "sx! reset"}, wired, GetParam().tail}));
+    EXPECT_EQ(steps.steps, joined({{"sx! od", "sx! reset"}, wired, GetParam().tail, {"quiet"}}));
     EXPECT_EQ(steps.lines.at(2), "1 HV1");
     EXPECT_EQ(steps.lines.at(13), "12 NC");
 }

@@ -78,23 +78,55 @@ void PrintTo(const failure_case& c, std::ostream* out) { *out << c.what; }
 
 class failure_report : public program_report, public ::testing::WithParamInterface<failure_case> {};
 
+// The commands of the safe-off: outputs disabled, reset, every pin on NC.
+std::vector<std::string> dead_socket() {
+    std::vector<std::string> commands{"sx! od", "sx! reset"};
+    for (int pin = 1; pin <= 12; ++pin) commands.push_back("sx! " + std::to_string(pin) + " NC");
+    return commands;
+}
+
+// Nothing of the run follows the failing command, but the safe-off where
+// the report says the socket is dead.
 TEST_P(failure_report, names_the_command_and_says_what_to_do) {
     const auto& c = GetParam();
     at(c.failing, c.reply);
     EXPECT_EQ(run(c.args), 1);
     EXPECT_EQ(err.str(), c.report);
-    EXPECT_EQ(box->commands().back(), c.failing);
+    auto tail = std::vector<std::string>{c.failing};
+    if (c.report.find("; the socket is dead") != std::string::npos) {
+        const auto dead = dead_socket();
+        tail.insert(tail.end(), dead.begin(), dead.end());
+    }
+    const auto commands = box->commands();
+    ASSERT_GE(commands.size(), tail.size());
+    EXPECT_EQ(std::vector<std::string>(commands.end() - static_cast<std::ptrdiff_t>(tail.size()), commands.end()),
+              tail);
 }
+
+const std::string stray_after = "vorlix: error: the box sent an end marker no command asked for (after \"";
+const std::string unmatched = "\"); its answers cannot be matched to the commands; the socket is dead\n";
 
 INSTANTIATE_TEST_SUITE_P(
     runs, failure_report,
     ::testing::Values(
         failure_case{"pin_partway", twelve_gnd_run(), "sx! 3 GND", "",
                      "vorlix: \"sx! 3 GND\" failed: " + io_error_text + "\n" + part_set},
+        // The outputs may still be on from before: the safe-off is tried too.
         failure_case{"first_command", twelve_gnd_run(), "sx! od", "",
-                     "vorlix: \"sx! od\" failed: " + io_error_text + "\n" + part_set},
-        failure_case{"grid_short_never_ends", twelve_gnd_run(), "sgs! on", "ERR\r\n",
-                     "vorlix: \"sgs! on\" failed: " + io_error_text + "\n" + part_set},
+                     "vorlix: \"sx! od\" failed: " + io_error_text +
+                         "; the socket could not be made dead: " + io_error_text + "\n" + not_dead},
+        failure_case{"grid_short_refused_without_marker", twelve_gnd_run(), "sgs! on", "ERR\r\n",
+                     "vorlix: error: the box refused \"sgs! on\": ERR\n" + part_set},
+        failure_case{"pin_refused", twelve_gnd_run(), "sx! 4 GND", "ERR bad argument\r\n!end sx!\r\n",
+                     "vorlix: error: the box refused \"sx! 4 GND\": ERR bad argument\n" + part_set},
+        failure_case{"marker_twice_then_the_next_command", twelve_gnd_run(), "sx! 4 GND", "!end sx!\r\n!end sx!\r\n",
+                     stray_after + "sx! 4 GND" + unmatched},
+        failure_case{"marker_twice_after_the_last_command", twelve_gnd_run(), "sx! oe", "!end sx!\r\n!end sx!\r\n",
+                     stray_after + "sx! oe" + unmatched},
+        failure_case{"off_with_a_stray_marker", off_run, "sx! 3 NC", "!end sx!\r\n!end sx!\r\n",
+                     stray_after + "sx! 3 NC" + unmatched},
+        failure_case{"output_enable_refused", twelve_gnd_run(), "sx! oe", "ERR bad argument\r\n!end sx!\r\n",
+                     "vorlix: error: the box refused \"sx! oe\": ERR bad argument; the socket is dead\n"},
         failure_case{"off_partway", off_run, "sx! 7 NC", "",
                      "vorlix: \"sx! 7 NC\" failed: " + io_error_text + "\n" + not_dead},
         failure_case{

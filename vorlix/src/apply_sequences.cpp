@@ -61,22 +61,33 @@ apply_outcome apply_wiring(apply_steps& steps, const apply_plan& plan) {
         wire_from_reset(steps, plan.wiring, plan.grid_short);
         if (!plan.enable) {
             steps.say("Output enable not sent (--no-enable)");
+            steps.await_quiet();
             return apply_outcome::not_enabled;
         }
-        if (!steps.confirm_enable()) return apply_outcome::declined;
+        if (!steps.confirm_enable()) {
+            steps.await_quiet();
+            return apply_outcome::declined;
+        }
         steps.setx("oe", {});
+        steps.await_quiet();
         return apply_outcome::enabled;
     }
 
     steps.say("Warm-up: the heaters alone for " + seconds_text(plan.warm_up));
     wire_from_reset(steps, heaters_only(plan.wiring, *plan.roles), plan.grid_short);
-    if (!steps.confirm_enable()) return apply_outcome::declined;
+    if (!steps.confirm_enable()) {
+        steps.await_quiet();
+        return apply_outcome::declined;
+    }
     steps.setx("oe", {});
+    // A stray answer is better found before the heaters' wait than after it.
+    steps.await_quiet();
     steps.wait_warm_up(plan.warm_up);
     // The pins change under the heaters' supply only with the outputs off.
     steps.setx("od", "Warm-up done: disable outputs for the whole wiring");
     send_pins(steps, plan.wiring);
     steps.setx("oe", {});
+    steps.await_quiet();
     return apply_outcome::enabled;
 }
 
@@ -89,12 +100,14 @@ void apply_matrix(apply_steps& steps, const matrix_settings& settings) {
     }
     steps.setgs(settings.grid_short ? "on" : "off", {});
     if (settings.enable) steps.setx("oe", "Enable outputs");
+    steps.await_quiet();
 }
 
 void make_socket_dead(apply_steps& steps) {
     disable_and_reset(steps);
     for (int pin = 1; pin <= pin_count; ++pin)
         steps.setx(assignment(pin, source::null), pin == 1 ? "Disconnect every pin" : "");
+    steps.await_quiet();
 }
 
 }  // namespace vorlix

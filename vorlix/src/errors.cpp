@@ -12,6 +12,9 @@ std::string kind_and_text(const std::exception& error) {
     if (dynamic_cast<const io_error*>(&error))
         return "I/O error: the box sent an empty reply line or nothing within the read time-out";
     if (dynamic_cast<const overlong_line_error*>(&error)) return std::string("I/O error: ") + error.what();
+    // These name their command and what the box did; a kind adds nothing.
+    if (dynamic_cast<const stray_marker_error*>(&error) || dynamic_cast<const refused_command_error*>(&error))
+        return error.what();
     if (dynamic_cast<const decode_error*>(&error)) return std::string("decoding error: ") + error.what();
     if (dynamic_cast<const encode_error*>(&error)) return std::string("encoding error: ") + error.what();
     if (dynamic_cast<const index_error*>(&error))

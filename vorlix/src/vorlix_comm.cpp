@@ -1,5 +1,7 @@
 #include "vorlix/vorlix_comm.hpp"
 
+#include <algorithm>
+#include <thread>
 #include <vector>
 
 #include "vorlix/text.hpp"
@@ -21,6 +23,16 @@ constexpr detail::command_kind setx_kind{"sx! ", "!end sx!", "setx write to seri
 constexpr detail::command_kind setgs_kind{"sgs! ", "!end sgs!", "setgs write to serial port error", ""};
 
 const port_settings link_settings{};
+
+constexpr std::string_view identification_marker = "!end id!";
+
+bool is_end_marker(const std::string& line) {
+    return line == identification_marker || line == setx_kind.end_marker || line == setgs_kind.end_marker;
+}
+
+// The box's word for a command it refused, from its simulator: "ERR bad
+// argument" before the end marker.
+bool is_refusal(const std::string& line) { return line.rfind("ERR", 0) == 0; }
 
 std::string decode_ascii(std::string raw) {
     for (std::size_t i = 0; i < raw.size(); ++i) {
@@ -107,11 +119,14 @@ bool vorlix_comm::connect(const std::string& port) {
         } else if (rx_list[0] == "!BL:") {
             bootloader_state = ascii_upper(field(rx_list, 1)) == "TRUE";
         }
-        if (rx == "!end id!") end_seen = true;
+        if (rx == identification_marker) end_seen = true;
     }
 
     if (end_seen) {
         connected = true;
+        last_answered_ = "id!";
+        last_echo_prefix_ = "";
+        reply_times_.clear();
         return true;
     }
     try {
@@ -154,49 +169,85 @@ bool vorlix_comm::setgs(const std::string& arg_string) { return send_command(set
 
 bool vorlix_comm::send_command(const detail::command_kind& kind, const std::string& arg_string) {
     if (!connected.value_or(false)) return false;
-    drop_leftover_input(kind);
+    const std::string command = std::string(kind.prefix) + arg_string;
+    drop_leftover_input(kind.echo_prefix);
+    const auto sent_at = now_();
     try {
-        send_frame(std::string(kind.prefix) + arg_string);
+        send_frame(command);
     } catch (...) {
         console_ << kind.send_error_line << '\n';
         throw;
     }
     // A box that keeps talking without ever ending its reply must not hold
     // the caller forever.
-    const auto give_up_at = now_() + reply_bound;
+    const auto give_up_at = sent_at + reply_bound;
     bool after_overlong_line = false;
+    std::optional<std::string> refusal;
     while (true) {
         if (now_() >= give_up_at)
-            throw std::runtime_error("the reply to \"" + std::string(kind.prefix) + arg_string +
-                                     "\" did not end with \"" + std::string(kind.end_marker) + "\" within " +
-                                     std::to_string(reply_bound.count()) + " s");
+            throw std::runtime_error("the reply to \"" + command + "\" did not end with \"" +
+                                     std::string(kind.end_marker) + "\" within " + std::to_string(reply_bound.count()) +
+                                     " s");
         auto [line, silent, continued, cut] = read_reply_line();
         if (debug) console_ << kind.echo_prefix << line << '\n';
         if (continued && !silent) continue;
         if (silent && after_overlong_line) throw overlong_line_error(max_line_length);
+        // A word the box does not know is refused without an end marker.
+        if (silent && refusal) throw refused_command_error(command, *refusal);
         // Blank up to the cut is an overlong line still, not an empty one.
         if (line.empty() && !cut) throw io_error();
-        if (line == kind.end_marker) return true;
+        if (line == kind.end_marker) {
+            reply_times_.push_back(now_() - sent_at);
+            last_answered_ = command;
+            last_echo_prefix_ = kind.echo_prefix;
+            if (refusal) throw refused_command_error(command, *refusal);
+            return true;
+        }
+        if (stray_markers_fail && is_end_marker(line)) throw stray_marker_error(last_answered_);
+        if (!refusal && is_refusal(line)) refusal = line;
         after_overlong_line = cut;
     }
 }
 
-// A line that came after the last reply's end marker (a marker sent twice,
-// say) answers no command to come; read as part of the next reply, it could
-// end it before the box has answered. It is echoed as a reply line is.
-void vorlix_comm::drop_leftover_input(const detail::command_kind& kind) {
+// A line that came after the last reply's end marker is echoed as a reply
+// line is, and dropped. A marker among them answers no command to come:
+// read as part of the next reply, it could end it before the box has
+// answered, so it fails the command before it is sent.
+void vorlix_comm::drop_leftover_input(std::string_view echo_prefix) {
     const std::string leftover = ser->take_pending_input();
     if (leftover.empty()) return;
+    bool stray = false;
+    // The rest of a line cut off earlier is no line of its own, so no marker.
+    bool continues_cut_line = inside_cut_line_;
     std::size_t start = 0;
     while (start < leftover.size()) {
         const auto lf = leftover.find('\n', start);
         const std::size_t end = lf == std::string::npos ? leftover.size() : lf + 1;
         const std::string line = strip_trailing_space(decode_ascii(leftover.substr(start, end - start)));
-        if (debug) console_ << kind.echo_prefix << line << '\n';
+        if (debug) console_ << echo_prefix << line << '\n';
+        if (!continues_cut_line && is_end_marker(line)) stray = true;
+        continues_cut_line = false;
         start = end;
     }
-    // The rest of a line cut off here is no line of its own, so no marker.
     inside_cut_line_ = leftover.back() != '\n';
+    if (stray && stray_markers_fail) throw stray_marker_error(last_answered_);
+}
+
+std::chrono::steady_clock::duration vorlix_comm::quiet_wait() const {
+    if (reply_times_.empty()) return {};
+    auto times = reply_times_;
+    const auto middle = times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2);
+    std::nth_element(times.begin(), middle, times.end());
+    return 2 * *middle;
+}
+
+// A sleep and a look at what came, rather than reads with a time-out: the
+// wait is often shorter than the millisecond a read's time-out counts in.
+void vorlix_comm::await_quiet() {
+    if (!connected.value_or(false) || !ser) return;
+    drop_leftover_input(last_echo_prefix_);
+    std::this_thread::sleep_for(quiet_wait());
+    drop_leftover_input(last_echo_prefix_);
 }
 
 // Lead-in (two separate writes of 0x01), the text with its carriage return

@@ -19,14 +19,15 @@ namespace {
 // up at the first the box does not answer.
 class bounded_steps : public apply_steps {
 public:
-    bounded_steps(vorlix_comm& link, deadline_port& port, run_record& record, std::ostream& out)
-        : link_(link), port_(port), record_(record), out_(out) {}
+    // outputs becomes disabled once the box has answered the od.
+    bounded_steps(vorlix_comm& link, deadline_port& port, run_record::outputs& outputs, std::ostream& out)
+        : link_(link), port_(port), outputs_(outputs), out_(out) {}
 
     void setx(const std::string& argument, std::string_view console_line) override {
         if (!console_line.empty()) say(console_line);
         port_.set_deadline(std::chrono::steady_clock::now() + stop_reply_wait);
         if (!link_.setx(argument)) throw std::runtime_error("the link is not connected");
-        if (argument == "od") record_.after_stop = run_record::outputs::disabled;
+        if (argument == "od") outputs_ = run_record::outputs::disabled;
     }
     void setgs(const std::string& argument, std::string_view console_line) override {
         if (!console_line.empty()) say(console_line);
@@ -36,33 +37,60 @@ public:
     void say(std::string_view line) override { out_ << line << '\n'; }
     bool confirm_enable() override { return false; }
     void wait_warm_up(std::chrono::milliseconds) override {}
+    // Whatever still comes is no reason to stay: the run is ending anyway.
+    void await_quiet() override {}
 
 private:
     vorlix_comm& link_;
     deadline_port& port_;
-    run_record& record_;
+    run_record::outputs& outputs_;
     std::ostream& out_;
 };
 
-}  // namespace
-
-void make_dead_after_stop(vorlix_comm& link, run_record& record, std::ostream& out) {
-    record.after_stop = run_record::outputs::unknown;
+void make_dead_bounded(vorlix_comm& link, run_record::outputs& outputs, std::string& failure, std::ostream& out) {
+    outputs = run_record::outputs::unknown;
+    // Whatever the box still sends of earlier replies must not stop it.
+    link.stray_markers_fail = false;
     try {
         if (!link.ser) throw std::runtime_error("the port is closed");
         auto bounded = std::make_unique<deadline_port>(std::move(link.ser), std::chrono::steady_clock::now());
         auto& port = *bounded;
         link.ser = std::move(bounded);
-        bounded_steps steps(link, port, record, out);
+        bounded_steps steps(link, port, outputs, out);
         make_socket_dead(steps);
-        record.after_stop = run_record::outputs::dead;
+        outputs = run_record::outputs::dead;
     } catch (const std::exception& error) {
-        record.after_stop_error = describe_error(error);
+        failure = describe_error(error);
     }
+}
+
+bool is_stray_marker(const std::exception_ptr& failure) {
+    try {
+        if (failure) std::rethrow_exception(failure);
+    } catch (const stray_marker_error&) {
+        return true;
+    } catch (...) {}
+    return false;
+}
+
+}  // namespace
+
+void make_dead_after_stop(vorlix_comm& link, run_record& record, std::ostream& out) {
+    make_dead_bounded(link, record.after_stop, record.after_stop_error, out);
+}
+
+void make_dead_after_failure(vorlix_comm& link, run_record& record, std::ostream& out,
+                             const std::exception_ptr& failure) {
+    const bool out_of_step = is_stray_marker(failure);
+    // A run with --off was doing this already: once more only where stray
+    // markers stopped it, as they no longer will.
+    if (record.off ? !out_of_step : !record.outputs_may_be_on && !out_of_step) return;
+    make_dead_bounded(link, record.after_failure, record.after_failure_error, out);
 }
 
 void disable_outputs_after_stop(vorlix_comm& link, run_record& record, std::ostream& out) {
     record.after_stop = run_record::outputs::unknown;
+    link.stray_markers_fail = false;
     try {
         out << "Disable outputs\n";
         if (!link.ser) throw std::runtime_error("the port is closed");

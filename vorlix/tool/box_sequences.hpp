@@ -2,6 +2,7 @@
 
 #include <array>
 #include <chrono>
+#include <exception>
 #include <ostream>
 #include <string>
 
@@ -29,5 +30,14 @@ void disable_outputs_after_stop(vorlix_comm& link, run_record& record, std::ostr
 // as far as the box answers, each command within stop_reply_wait for its
 // reply; the record tells how far it got. Throws nothing.
 void make_dead_after_stop(vorlix_comm& link, run_record& record, std::ostream& out);
+
+// After a failure of the run's commands, when the outputs may be on (not
+// for --off, which was making the socket dead) or the box's answers no
+// longer line up with the commands (stray_marker_error):
+// the socket made dead as far as the box answers, each command within
+// stop_reply_wait for its reply, markers that answer nothing let through;
+// the record tells how it went. Otherwise nothing. Throws nothing.
+void make_dead_after_failure(vorlix_comm& link, run_record& record, std::ostream& out,
+                             const std::exception_ptr& failure);
 
 }  // namespace vorlix

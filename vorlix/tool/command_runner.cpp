@@ -16,11 +16,20 @@ void command_runner::run(const std::string& command, std::string_view console_li
 }
 
 void command_runner::setx(const std::string& argument, std::string_view console_line) {
-    run("sx! " + argument, console_line, [&] { link_.setx(argument); });
+    run("sx! " + argument, console_line, [&] {
+        if (argument == "oe") record_.outputs_may_be_on = true;
+        link_.setx(argument);
+        if (argument == "od") record_.outputs_may_be_on = false;
+    });
 }
 
 void command_runner::setgs(const std::string& argument, std::string_view console_line) {
     run("sgs! " + argument, console_line, [&] { link_.setgs(argument); });
+}
+
+void command_runner::await_quiet() {
+    record_.command.reset();
+    link_.await_quiet();
 }
 
 }  // namespace vorlix

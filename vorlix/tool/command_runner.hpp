@@ -11,7 +11,8 @@ namespace vorlix {
 
 // The run's commands on a connected link: each one goes out, after its
 // console line where it has one, only when no stop was asked for (else
-// interrupted is thrown), and the record keeps which command the run is at.
+// interrupted is thrown), and the record keeps which command the run is at
+// and whether the outputs may be on.
 // Errors of the link pass unchanged.
 class command_runner {
 public:
@@ -20,6 +21,8 @@ public:
 
     void setx(const std::string& argument, std::string_view console_line = {});
     void setgs(const std::string& argument, std::string_view console_line = {});
+    // After the last command of a stage or of the run.
+    void await_quiet();
 
 private:
     template <class Send>

@@ -51,6 +51,8 @@ std::optional<std::string> port_error_hint(const std::exception& error) {
 std::optional<std::string> error_hint(const std::exception* error, const run_record& record) {
     // After a stop that left the socket dead there is nothing to mend.
     if (record.after_stop == run_record::outputs::dead) return std::nullopt;
+    if (record.after_failure == run_record::outputs::dead) return std::nullopt;
+    if (record.after_failure == run_record::outputs::unknown) return not_yet_dead;
     if (record.connected) return record.off ? not_yet_dead : part_set;
     if (!error || !record.box_contacted) return std::nullopt;
     if (dynamic_cast<const serial_error*>(error)) return port_error_hint(*error);

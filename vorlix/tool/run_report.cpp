@@ -10,9 +10,26 @@ namespace {
 
 std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 
-std::string error_line(const std::exception& error, const run_record& record) {
+std::string failure_line(const std::exception& error, const run_record& record) {
+    // These name their command and what the box did themselves.
+    if (dynamic_cast<const stray_marker_error*>(&error) || dynamic_cast<const refused_command_error*>(&error))
+        return "error: " + describe_error(error);
     if (record.command && record.command_sent) return quoted(*record.command) + " failed: " + describe_error(error);
     return describe_error(error);
+}
+
+std::string error_line(const std::exception& error, const run_record& record) {
+    const std::string line = failure_line(error, record);
+    switch (record.after_failure) {
+        case run_record::outputs::dead:
+            return line + "; the socket is dead";
+        case run_record::outputs::unknown:
+            return line + "; the socket could not be made dead: " + record.after_failure_error;
+        case run_record::outputs::disabled:
+        case run_record::outputs::untouched:
+            break;
+    }
+    return line;
 }
 
 std::string stop_line(const run_record& record, int stop_signal) {

@@ -19,6 +19,7 @@ public:
     void say(std::string_view line) override;
     bool confirm_enable() override { return true; }
     void wait_warm_up(std::chrono::milliseconds duration) override;
+    void await_quiet() override { commands_.await_quiet(); }
 
 protected:
     std::ostream& out() { return out_; }

@@ -1,6 +1,7 @@
 #include "vorlix/setup_apply.hpp"
 
 #include <cmath>
+#include <exception>
 #include <stdexcept>
 
 namespace vorlix {
@@ -20,6 +21,15 @@ std::string joined(const std::vector<std::string>& lines) {
 }
 
 void console_line_of(std::ostream& console, const std::string& line) { console << line << '\n'; }
+
+bool is_stray_marker(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const stray_marker_error&) {
+        return true;
+    } catch (...) {}
+    return false;
+}
 
 }  // namespace
 
@@ -98,7 +108,11 @@ apply_outcome apply_setup(vorlix_comm& link, const tube_setup& setup, const std:
     try {
         return apply_wiring(steps, plan);
     } catch (...) {
-        if (how.warm_up.count() > 0) {
+        // Answers out of step may have passed for the od's, or any other.
+        if (how.warm_up.count() > 0 || is_stray_marker(std::current_exception())) {
+            // Whatever the box still sends of earlier replies must not stop it.
+            const bool strict = link.stray_markers_fail;
+            link.stray_markers_fail = false;
             try {
                 link_steps unchecked(link, console, {}, wait);
                 make_socket_dead(unchecked);
@@ -106,6 +120,7 @@ apply_outcome apply_setup(vorlix_comm& link, const tube_setup& setup, const std:
                 // The first failure is the one to pass on; the box may be why.
                 console_line_of(console, "the socket could not be made dead: " + std::string(error.what()));
             }
+            link.stray_markers_fail = strict;
         }
         throw;
     }

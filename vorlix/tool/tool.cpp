@@ -259,6 +259,8 @@ std::optional<int> run_vorlix(int argc, const char* const argv[], const port_ope
                 make_dead_after_stop(link, record, out);
             else
                 disable_outputs_after_stop(link, record, out);
+        } else if (record.connected) {
+            make_dead_after_failure(link, record, out, std::current_exception());
         }
         throw;
     }

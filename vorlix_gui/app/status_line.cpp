@@ -29,6 +29,16 @@ status_text nothing_acknowledged(const std::string& port, const std::string& rea
             status_tone::trouble};
 }
 
+status_text answers_out_of_step(const std::string& reason, const std::string& not_dead) {
+    if (not_dead.empty())
+        return {with_values(_("%s: the socket was made dead (od, reset, every pin NC), but the box's answers cannot "
+                              "be trusted"),
+                            {reason}),
+                status_tone::danger};
+    return {with_values(_("%s; the socket could not be made dead (%s): switch the box off"), {reason, not_dead}),
+            status_tone::danger};
+}
+
 status_text stopped_at(const std::string& failed_command, uncertain_part part, int first_pin,
                        const std::string& reason) {
     std::string uncertain;

@@ -45,6 +45,11 @@ enum class uncertain_part {
 status_text stopped_at(const std::string& failed_command, uncertain_part part, int first_pin,
                        const std::string& reason);
 
+// The box sent an end marker no command asked for (reason): whatever it
+// acknowledged may have answered another command. not_dead is empty when the
+// socket was made dead after it, else why that failed.
+status_text answers_out_of_step(const std::string& reason, const std::string& not_dead);
+
 // The box's outputs as the program knows them.
 enum class outputs_state {
     nothing_sent,  // no apply has reached a box yet

@@ -29,6 +29,7 @@
 #include "tk/busy.hpp"
 #include "vorlix/apply_sequences.hpp"
 #include "vorlix/box_ports.hpp"
+#include "vorlix/errors.hpp"
 #include "vorlix/vocabulary.hpp"
 
 namespace vorlix_gui {
@@ -117,12 +118,19 @@ void VorlixMainApp::apply_vorlix_settings() {
     std::string failed_command;
     int acknowledged = 0;
     std::exception_ptr failure;
+    bool out_of_step = false;
+    std::string not_dead;
     box_report box;
     // The port is released before the user hears of the outcome.
     const bool connected = with_link(port, reason, [&](vorlix::vorlix_comm& link, tk::busy_when_slow& busy) {
         box = report_of(link);
         try {
             send_settings(link, busy, failed_command, acknowledged);
+        } catch (const vorlix::stray_marker_error&) {
+            failure = std::current_exception();
+            // Any acknowledgement may have been another command's.
+            out_of_step = true;
+            not_dead = make_dead(link, busy);
         } catch (...) {
             failure = std::current_exception();
         }
@@ -137,7 +145,11 @@ void VorlixMainApp::apply_vorlix_settings() {
     }
     if (failure) {
         reason = reason_of_failure(failure);
-        if (acknowledged == 0) {
+        if (out_of_step) {
+            if (not_dead.empty()) show_dead_socket();
+            show_status(answers_out_of_step(reason, not_dead));
+            show_outputs(outputs_state::unknown);
+        } else if (acknowledged == 0) {
             // At most od reached the box, which can only have turned the
             // outputs off.
             show_controls(settled_);

@@ -21,6 +21,7 @@
 #include "app/warm_up_status.hpp"
 #include "app/window_steps.hpp"
 #include "environment/platform/translation.hpp"
+#include "vorlix/errors.hpp"
 
 namespace vorlix_gui {
 
@@ -29,6 +30,15 @@ namespace {
 using std::chrono::steady_clock;
 
 long long seconds_left(steady_clock::duration left) { return std::chrono::ceil<std::chrono::seconds>(left).count(); }
+
+bool answers_out_of_step(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const vorlix::stray_marker_error&) {
+        return true;
+    } catch (...) {}
+    return false;
+}
 
 }  // namespace
 
@@ -73,6 +83,9 @@ void VorlixMainApp::send_steps(vorlix::vorlix_comm& link, tk::busy_when_slow& bu
             case box_step::kind::say:
                 out.say(step.console_line);
                 break;
+            case box_step::kind::await_quiet:
+                out.await_quiet();
+                break;
         }
     }
 }
@@ -80,6 +93,8 @@ void VorlixMainApp::send_steps(vorlix::vorlix_comm& link, tk::busy_when_slow& bu
 std::string VorlixMainApp::make_dead(vorlix::vorlix_comm& link, tk::busy_when_slow& busy) {
     std::string failed_command;
     int acknowledged = 0;
+    // Whatever the box still sends of earlier replies must not stop it.
+    link.stray_markers_fail = false;
     window_steps out(
         link, busy, [this](const std::string& line) { print(line); }, failed_command, acknowledged);
     try {
@@ -128,6 +143,8 @@ void VorlixMainApp::report_failed_stage(const std::string& port, const stage_out
     if (outcome.not_dead.empty()) {
         show_dead_socket();
         show_status(warm_up_failed_at(outcome.failed_command, reason));
+        // The safe-off's acknowledgements may have been other commands'.
+        if (answers_out_of_step(outcome.failure)) show_outputs(outputs_state::unknown);
     } else {
         show_status(socket_not_dead(outcome.not_dead));
         show_outputs(outputs_state::unknown);

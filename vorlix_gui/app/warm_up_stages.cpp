@@ -22,6 +22,7 @@ public:
         current_->push_back({box_step::kind::setgs, argument, std::string(console_line)});
     }
     void say(std::string_view line) override { current_->push_back({box_step::kind::say, {}, std::string(line)}); }
+    void await_quiet() override { current_->push_back({box_step::kind::await_quiet, {}, {}}); }
     bool confirm_enable() override { return true; }
     void wait_warm_up(std::chrono::milliseconds) override {
         if (current_ == after_wait_) throw std::logic_error("a warm-up waits once");

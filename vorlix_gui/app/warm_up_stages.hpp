@@ -16,9 +16,10 @@ namespace vorlix_gui {
 
 struct box_step {
     enum class kind {
-        setx,   // sx! argument
-        setgs,  // sgs! argument
-        say,    // a console line only
+        setx,         // sx! argument
+        setgs,        // sgs! argument
+        say,          // a console line only
+        await_quiet,  // the stage's end: nothing more may come from the box
     };
     kind what = kind::setx;
     std::string argument;
@@ -30,9 +31,9 @@ using box_steps = std::vector<box_step>;
 
 struct warm_up_stages {
     // od, reset, grid short, the twelve pins with every pin that is no
-    // heater on NC, oe.
+    // heater on NC, oe, the quiet wait.
     box_steps heaters;
-    // od, the twelve pins of the whole wiring, oe.
+    // od, the twelve pins of the whole wiring, oe, the quiet wait.
     box_steps whole;
 };
 

@@ -30,6 +30,7 @@ public:
     void say(std::string_view line) override { print_(std::string(line)); }
     bool confirm_enable() override { return true; }
     void wait_warm_up(std::chrono::milliseconds) override {}
+    void await_quiet() override { link_.await_quiet(); }
 
 private:
     vorlix::vorlix_comm& link_;

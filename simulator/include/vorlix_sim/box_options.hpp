@@ -28,6 +28,9 @@ struct box_options {
     std::optional<unsigned> non_ascii_after;
     // Close the port on receiving the command, like an unplugged box.
     std::optional<unsigned> hang_up_after;
+    // The commands (counted from 0, the identification too) that never
+    // reach the box: nothing done, nothing said.
+    std::vector<unsigned> lost_commands;
 
     // Sent in every reply just before / just after its end marker.
     std::vector<std::string> lines_before_end;

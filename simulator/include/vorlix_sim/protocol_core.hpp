@@ -31,8 +31,8 @@ struct response {
 // is ignored. A command word the box does not know gets "ERR unknown
 // command" and no end marker; an argument it does not understand gets
 // "ERR bad argument" and the end marker, with the state unchanged.
-// Commands that meet the silent or hang-up fault, or are lost in the random
-// fault mode, are recorded but switch nothing; a command that meets the
+// Commands that meet the silent or hang-up fault, or are lost (named, or in
+// the random fault mode), are recorded but switch nothing; a command that meets the
 // endless fault is carried out. Once hung up or endless, the box answers no
 // further command.
 class protocol_core {

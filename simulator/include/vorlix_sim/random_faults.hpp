@@ -22,16 +22,18 @@ enum class fault_kind {
     hang_up,            // part of the reply, then the port closes
     repeated_marker,    // the end marker line twice
     lost_command,       // the command never reaches the box: nothing done, nothing said
+    late_marker,        // the end marker once more, a little later: after the next command went out
 };
 
 inline constexpr fault_kind all_fault_kinds[] = {
-    fault_kind::drop,      fault_kind::delay,           fault_kind::split,
-    fault_kind::non_ascii, fault_kind::blank_line,      fault_kind::wrong_case_marker,
-    fault_kind::hang_up,   fault_kind::repeated_marker, fault_kind::lost_command,
+    fault_kind::drop,        fault_kind::delay,           fault_kind::split,
+    fault_kind::non_ascii,   fault_kind::blank_line,      fault_kind::wrong_case_marker,
+    fault_kind::hang_up,     fault_kind::repeated_marker, fault_kind::lost_command,
+    fault_kind::late_marker,
 };
 
 // "drop", "delay", "split", "non-ascii", "blank-line", "wrong-case",
-// "hang-up", "repeated-marker", "lost-command".
+// "hang-up", "repeated-marker", "lost-command", "late-marker".
 std::string_view fault_name(fault_kind kind);
 std::optional<fault_kind> parse_fault_kind(std::string_view name);
 
@@ -41,6 +43,8 @@ struct random_fault_options {
     std::vector<fault_kind> kinds{std::begin(all_fault_kinds), std::end(all_fault_kinds)};  // equally likely
     std::chrono::milliseconds max_delay{4000};
     std::chrono::milliseconds max_split_gap{20};
+    // How much later than its reply a late marker comes, at most.
+    std::chrono::milliseconds max_marker_lateness{10};
 };
 
 // The fault that reply number `index` (counting every received command from
@@ -48,7 +52,7 @@ struct random_fault_options {
 // the same faults for the same commands.
 struct reply_fault {
     std::optional<fault_kind> kind;               // empty: the reply goes out intact
-    std::chrono::milliseconds delay{0};           // delay
+    std::chrono::milliseconds delay{0};           // delay; late_marker: its lateness
     std::vector<std::chrono::milliseconds> gaps;  // split: before each later piece
     std::uint64_t detail = 0;                     // where the damage goes
 

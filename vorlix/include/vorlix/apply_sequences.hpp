@@ -36,6 +36,9 @@ public:
     virtual bool confirm_enable() = 0;
     // The warm-up's wait, heaters on.
     virtual void wait_warm_up(std::chrono::milliseconds duration) = 0;
+    // Every command so far is answered and a wait or the end follows, so
+    // nothing more may come from the box (vorlix_comm::await_quiet).
+    virtual void await_quiet() = 0;
 };
 
 // The wiring with every pin that is no heater (or heater tap) on NULL: what

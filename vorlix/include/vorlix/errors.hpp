@@ -24,6 +24,31 @@ public:
                              " bytes and no end marker after it") {}
 };
 
+// An end marker that answers no command: one among the lines left over
+// before a command, one of another command inside a reply, or one after the
+// last command of a run. From there on the box's answers cannot be matched
+// to the commands. after_command is the last command answered before it.
+class stray_marker_error : public std::runtime_error {
+public:
+    explicit stray_marker_error(const std::string& after_command)
+        : std::runtime_error("the box sent an end marker no command asked for (after \"" + after_command +
+                             "\"); its answers cannot be matched to the commands"),
+          after_command_(after_command) {}
+
+    const std::string& after_command() const noexcept { return after_command_; }
+
+private:
+    std::string after_command_;
+};
+
+// A reply line that starts with "ERR", the box's word for a command it
+// refused (its simulator's "ERR bad argument").
+class refused_command_error : public std::runtime_error {
+public:
+    refused_command_error(const std::string& command, const std::string& line)
+        : std::runtime_error("the box refused \"" + command + "\": " + line) {}
+};
+
 // A reply line with a byte outside 7-bit ASCII.
 class decode_error : public std::runtime_error {
 public:

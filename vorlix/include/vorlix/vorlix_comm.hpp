@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "vorlix/errors.hpp"
 #include "vorlix/serial_port.hpp"
@@ -49,7 +50,21 @@ public:
     bool setx(const std::string& arg_string);
     bool setgs(const std::string& arg_string);
 
+    // The end of a run (or of a stage that a wait follows): the box has
+    // answered every command, so nothing more should come. Waits
+    // quiet_wait() and takes what came meanwhile, echoing it as reply
+    // lines; an end marker among it throws stray_marker_error. Does nothing
+    // on a link that is not connected.
+    void await_quiet();
+    // Twice the median reply time of the switch commands of this
+    // connection; zero before the first.
+    std::chrono::steady_clock::duration quiet_wait() const;
+
     bool debug = true;
+    // Whether an end marker that answers no command throws
+    // stray_marker_error. The safe-off after a failure clears it, as it
+    // must get through whatever the box still sends of earlier replies.
+    bool stray_markers_fail = true;
     std::unique_ptr<serial_port> ser;
     std::optional<bool> connected;
     std::optional<bool> lock;
@@ -63,7 +78,7 @@ public:
 
 private:
     bool send_command(const detail::command_kind& kind, const std::string& arg_string);
-    void drop_leftover_input(const detail::command_kind& kind);
+    void drop_leftover_input(std::string_view echo_prefix);
     void send_frame(std::string_view command_text);
     struct reply_line {
         std::string text;
@@ -77,6 +92,10 @@ private:
     std::ostream& console_;
     clock_source now_;
     bool inside_cut_line_ = false;
+    // The last command whose reply ended at its marker, as on the wire.
+    std::string last_answered_;
+    std::string_view last_echo_prefix_;
+    std::vector<std::chrono::steady_clock::duration> reply_times_;
 };
 
 }  // namespace vorlix

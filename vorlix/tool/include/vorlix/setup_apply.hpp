@@ -90,6 +90,7 @@ public:
     void say(std::string_view line) override;
     bool confirm_enable() override { return true; }
     void wait_warm_up(std::chrono::milliseconds duration) override;
+    void await_quiet() override { link_.await_quiet(); }
 
 private:
     vorlix_comm& link_;
@@ -101,10 +102,11 @@ private:
 // Applies a setup on a connected link the way the tool does: the rules
 // (check_setup's errors before anything is sent, unless ignore_roles), then
 // apply_wiring with its warm-up. A warm-up needs the setup's roles
-// (std::invalid_argument otherwise). When check_stop throws once the
-// heaters may be on alone, the socket is made dead (make_socket_dead,
-// without further stop checks, as far as the box answers) before the
-// exception goes on.
+// (std::invalid_argument otherwise). When anything fails once the heaters
+// may be on alone (check_stop throwing too), or the box's answers fall out
+// of step with the commands (stray_marker_error), the socket is made dead
+// (make_socket_dead, without further stop checks, as far as the box
+// answers) before the exception goes on.
 struct setup_application {
     bool enable = true;
     std::chrono::milliseconds warm_up{0};
