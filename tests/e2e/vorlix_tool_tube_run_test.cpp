@@ -153,7 +153,7 @@ TEST_F(tube_run, every_way_in_refuses_a_name_that_a_skipped_user_file_stands_for
 
     auto check = run_program(tool, {"--check", "12AX7", "el34"});
     EXPECT_EQ(check.exit_status, 2);
-    EXPECT_EQ(check.out.rfind(refused, 0), 0u) << check.out;
+    EXPECT_EQ(check.out.rfind("12AX7: " + refused, 0), 0u) << check.out;
     EXPECT_NE(check.out.find("\nel34: ok\n"), std::string::npos) << check.out;
     EXPECT_EQ(check.err.rfind(warning, 0), 0u) << check.err;
 

@@ -54,6 +54,8 @@ judgement judge(const std::string& item, const tube_catalogue& tubes, std::vecto
         return {verdict::faulty, disagreement.lines()};
     } catch (const unknown_tube& unknown) {
         return {verdict::faulty, {item + ": " + unknown.what()}};
+    } catch (const refused_tube& refused) {
+        return {verdict::faulty, {item + ": " + one_line(refused.what())}};
     } catch (const setup_error& error) {
         return {verdict::faulty, {one_line(error.what())}};
     }
