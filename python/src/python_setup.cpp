@@ -7,6 +7,7 @@
 #include "file_system_text.hpp"
 #include "module_tube_folders.hpp"
 #include "tube_folders.hpp"
+#include "vorlix/new_tube_file.hpp"
 #include "vorlix/tube_library.hpp"
 #include "vorlix/utf8_path.hpp"
 
@@ -97,6 +98,26 @@ python_library_tube library_tube_named(const std::string& name) {
         throw vorlix::setup_error("tube \"" + name + "\" refused: " + vorlix::utf8_from_path(tube->file) +
                                   " has no [roles]");
     return from_library(*tube);
+}
+
+py::str new_library_tube(const std::string& name, const std::optional<std::string>& like, bool replace) {
+    const auto folders = module_tube_folders();
+    std::vector<std::string> warnings;
+    std::filesystem::path file;
+    std::optional<vorlix::setup_error> failure;
+    {
+        py::gil_scoped_release unlocked;
+        try {
+            const vorlix::tube_library library(folders.shipped, folders.user);
+            warnings = vorlix::skipped_file_warnings(library);
+            file = vorlix::new_tube_file(library, folders.user, name, like, replace);
+        } catch (const vorlix::setup_error& error) {
+            failure = error;
+        }
+    }
+    warn_each(warnings);
+    if (failure) throw *failure;
+    return file_system_text(file.string());
 }
 
 }  // namespace vorlix_python

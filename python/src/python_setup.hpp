@@ -5,6 +5,7 @@
 
 #include <pybind11/pybind11.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,5 +40,9 @@ void hold_to_library(const python_setup& setup);
 // With a pattern, the types whose name or an alias contains it, any case.
 std::vector<python_library_tube> library_tubes(const std::string& pattern);
 python_library_tube library_tube_named(const std::string& name);
+
+// vorlix --new-tube: NAME.toml written into the user's folder, its path
+// given back.
+pybind11::str new_library_tube(const std::string& name, const std::optional<std::string>& like, bool replace);
 
 }  // namespace vorlix_python

@@ -119,6 +119,14 @@ void register_tubes(py::module_& module) {
                "the shipped type of that name is not given in its place), and for an unknown "
                "name: 'no tube \"6V6\" in the library; did you mean 6V6GT (octal, beam power tube, glass)?', or "
                "'...; no close match' when no type of its family is there.");
+    module.def("new_tube", &new_library_tube, py::arg("name"), py::arg("like") = py::none(), py::kw_only(),
+               py::arg("replace") = false,
+               "Writes NAME.toml, a tube type of your own, into the user's tube folder (made if missing) and returns "
+               "its path, as vorlix --new-tube does: from the library's type like (name or alias) without its "
+               "sources, aliases and notes, or a blank with every key. Check every pin of it against a data sheet "
+               "before use. Never writes over a file: FileExistsError naming it. SetupError for a name that is not "
+               "plain, that a file of the user's already stands for, or that is a shipped type's alias, or its name "
+               "unless replace=True (the new file then takes the shipped type's place), and for an unknown like.");
     module.def("read_setup", &read_python_setup, py::arg("path"),
                "The tube setup of a file (str, bytes or path): pins, roles and the tube's facts. Raises SetupError "
                "and OSError as load_setup() does. Other threads run while the file is read.");

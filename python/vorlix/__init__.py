@@ -29,6 +29,7 @@ from ._vorlix import (
     check_setup,
     library_tube,
     load_setup,
+    new_tube,
     read_setup,
     tube,
     tube_setup,
@@ -70,6 +71,7 @@ __all__ = [
     "apply_setup",
     "tube",
     "tubes",
+    "new_tube",
     "tube_setup",
     "library_tube",
 ]

@@ -69,6 +69,9 @@ candidates vorlix -p /dev/ttyACM0 --warm-up 30 6
 candidates vorlix --check ''
 candidates vorlix --check 6SN7.toml 12
 candidates vorlix --i
+candidates vorlix --new-tube ''
+candidates vorlix --new-tube MINE --like ecc
+candidates vorlix --new-tube MINE --like 6SN7 ''
 DRIVER
 )
 
@@ -79,9 +82,9 @@ status=$?
 
 expected=$(cat <<EXPECTED
 complete -F _vorlix vorlix
-vorlix --	--check --help --list --no-enable --off --port --serial --tube --tubes --version --warm-up --yes
-vorlix -	--check --help --list --no-enable --off --port --serial --tube --tubes --version --warm-up --yes -h -l -p -s -v
-vorlix --n	--no-enable
+vorlix --	--check --help --like --list --new-tube --no-enable --off --port --replace --serial --tube --tubes --version --warm-up --yes
+vorlix -	--check --help --like --list --new-tube --no-enable --off --port --replace --serial --tube --tubes --version --warm-up --yes -h -l -p -s -v
+vorlix --n	--new-tube --no-enable
 vorlix -p 	/dev/ttyACM0 /dev/ttyACM1
 vorlix --port /dev/ttyACM1	/dev/ttyACM1
 vorlix -s 	0042 0043
@@ -101,6 +104,9 @@ vorlix -p /dev/ttyACM0 --warm-up 30 6	6SN7.toml
 vorlix --check 	12AX7 12AX7.toml 6SN7 6SN7.toml 6SN7GT 7025 ECC83 EL34 sub
 vorlix --check 6SN7.toml 12	12AX7 12AX7.toml
 vorlix --i	
+vorlix --new-tube 	
+vorlix --new-tube MINE --like ecc	ecc83
+vorlix --new-tube MINE --like 6SN7 	
 EXPECTED
 )
 

@@ -317,3 +317,31 @@ def test_other_threads_run_while_the_box_is_busy(box):
         done.set()
         ticker.join()
     assert len(ticks) >= 20
+
+
+def test_new_tube_writes_a_type_of_ones_own_that_the_library_then_holds(tmp_path, monkeypatch):
+    monkeypatch.setenv("XDG_DATA_HOME", str(tmp_path))
+    folder = tmp_path / "vorlix" / "tubes"
+    path = vorlix.new_tube("MY-EL34", like="el34")
+    assert path == str(folder / "MY-EL34.toml")
+    shipped = vorlix.tube("EL34")
+    mine = vorlix.tube("my-el34")
+    assert mine.user_file and mine.pins == shipped.pins and mine.roles == shipped.roles
+    assert mine.heater == shipped.heater and mine.sources == [] and mine.aliases == [] and mine.notes is None
+    vorlix.check_setup(mine)
+
+    blank = vorlix.read_setup(vorlix.new_tube("BLANK"))
+    assert blank.tube == "BLANK" and blank.pins == ["NULL"] * 12 and blank.roles == [[]] * 12
+
+    with pytest.raises(FileExistsError) as raised:
+        vorlix.new_tube("MY-EL34", like="6V6GT")
+    assert raised.value.strerror == f"{folder / 'MY-EL34.toml'}: is there already; it was left as it is"
+    assert vorlix.tube("MY-EL34").pins == shipped.pins
+    with pytest.raises(vorlix.SetupError, match=r"^EL34 is a type shipped in .*\(--replace\)$"):
+        vorlix.new_tube("EL34")
+    with pytest.raises(vorlix.SetupError, match="not plain"):
+        vorlix.new_tube("../EL34")
+    assert vorlix.tube("EL34").file == shipped.file
+
+    vorlix.new_tube("EL34", "EL34", replace=True)
+    assert vorlix.tube("EL34").replaces_shipped

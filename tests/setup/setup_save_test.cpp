@@ -67,6 +67,32 @@ TEST_F(setup_save_test, a_save_leaves_only_the_file_behind) {
     EXPECT_EQ(entries_of(dir), std::vector<fs::path>{"EL34.toml"});
 }
 
+TEST_F(setup_save_test, a_new_file_is_made_whole_and_never_in_place_of_one_that_is_there) {
+    const auto file = dir / "MINE.toml";
+    create_setup_file(file, format_setup(setup_of("MINE", "HV1")));
+    EXPECT_EQ(load_setup(file), setup_of("MINE", "HV1"));
+    EXPECT_EQ(entries_of(dir), std::vector<fs::path>{"MINE.toml"});
+
+    // A file, or a link to nothing yet, keeps its place.
+    std::vector<fs::path> taken{file};
+#ifndef _WIN32
+    fs::create_symlink("elsewhere.toml", dir / "LINK.toml");
+    taken.push_back(dir / "LINK.toml");
+#endif
+    const auto before = entries_of(dir);
+    for (const auto& there : taken) {
+        try {
+            create_setup_file(there, "tube = \"OTHER\"\n[pins]\n");
+            ADD_FAILURE() << "no error for " << there;
+        } catch (const setup_error& error) {
+            EXPECT_EQ(error.what(), there.string() + ": is there already; it was left as it is");
+            EXPECT_EQ(error.code(), std::errc::file_exists);
+        }
+    }
+    EXPECT_EQ(load_setup(file), setup_of("MINE", "HV1"));
+    EXPECT_EQ(entries_of(dir), before) << "a temporary file is left, or the link's target was made";
+}
+
 // Read-only is the user's word that the file stays.
 TEST_F(setup_save_test, a_read_only_file_is_not_replaced) {
 #ifndef _WIN32

@@ -226,7 +226,12 @@ INSTANTIATE_TEST_SUITE_P(
             "warm_up_twice", {"-p", "P", "--warm-up", "5", "--warm-up", "9", "SETUP"}, "--warm-up: was given twice"},
         usage_case{"check_and_a_port", {"-p", "P", "--check", "SETUP"}, "--check: takes no --port"},
         usage_case{"tubes_and_a_word_more", {"--tubes", "12A", "EL"}, "--tubes: At Most 1 required but received 2"},
-        usage_case{"check_of_nothing", {"--check"}, "--check: 1 required FILE|NAME missing"}),
+        usage_case{"check_of_nothing", {"--check"}, "--check: 1 required FILE|NAME missing"},
+        usage_case{"new_tube_and_a_port", {"-p", "P", "--new-tube", "MINE"}, "--new-tube: takes no --port"},
+        usage_case{"new_tube_and_check", {"--new-tube", "MINE", "--check", "SETUP"}, "--check: takes no --new-tube"},
+        usage_case{"new_tube_twice", {"--new-tube", "A", "--new-tube=B"}, "--new-tube: was given twice"},
+        usage_case{"replace_alone", {"--replace"}, "--replace: needs --new-tube"},
+        usage_case{"like_with_a_run", {"-p", "P", "--like", "EL34", "SETUP"}, "--like: needs --new-tube"}),
     [](const auto& info) { return std::string(info.param.what); });
 
 // Two folders of tube files: the shipped one and a user's.

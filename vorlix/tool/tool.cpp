@@ -10,6 +10,7 @@
 #include "check_command.hpp"
 #include "command_runner.hpp"
 #include "interruption.hpp"
+#include "new_tube_command.hpp"
 #include "program_name.hpp"
 #include "recorded_run.hpp"
 #include "tube_folders.hpp"
@@ -184,8 +185,7 @@ std::optional<int> run_vorlix(int argc, const char* const argv[], const port_ope
         std::reverse(scanned.args.begin(), scanned.args.end());  // the parser takes them last first
         app.parse(scanned.args);
         if (options.off) check_off_alone(app);
-        const bool tube_listing = options.tube.checking() || options.tube.list;
-        if (!options.list && !options.off && !tube_listing) pins_given = given_pins(app);
+        if (!options.list && !options.off && !options.tube.library_only()) pins_given = given_pins(app);
         check_tube_options(app, options.tube,
                            {options.off, options.no_enable, pins_given == 0 && app.get_option("fname")->count() > 0,
                             pins_given == pin_count});
@@ -203,6 +203,7 @@ std::optional<int> run_vorlix(int argc, const char* const argv[], const port_ope
     });
     if (options.tube.checking()) return check_command(options.tube.check, tubes, out);
     if (options.tube.list) return list_tubes(tubes, options.tube.list_pattern, prog, out, err);
+    if (options.tube.new_tube) return new_tube_command(options.tube, tubes, prog, out, err);
 
     std::optional<tube_setup> setup;
     if (!options.off && pins_given == 0) {

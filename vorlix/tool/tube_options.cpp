@@ -24,7 +24,8 @@ std::chrono::milliseconds tube_options::warm_up() const {
 std::string tube_usage_lines(const std::string& prog) {
     const std::string indent = "       " + prog;
     return indent + " (-p PORT | -s SN) [--no-enable | --warm-up SECONDS] [--yes] [--ignore-roles] (--tube NAME | " +
-           "SETUP_FILE)\n" + indent + " --check FILE|NAME...\n" + indent + " --tubes [PATTERN]\n";
+           "SETUP_FILE)\n" + indent + " --check FILE|NAME...\n" + indent + " --tubes [PATTERN]\n" + indent +
+           " --new-tube NAME [--like TYPE] [--replace]\n";
 }
 
 void declare_tube_options(CLI::App& app, tube_options& options) {
@@ -52,6 +53,23 @@ void declare_tube_options(CLI::App& app, tube_options& options) {
         ->expected(0, 1)
         ->allow_extra_args();
     app.add_option_function<std::string>(
+           "--new-tube",
+           [&app, &options](const std::string& name) {
+               options.new_tube = name;
+               lift_requirements(app);
+           },
+           "Write NAME.toml, a tube type of your own, into your tube folder (made if missing): from TYPE with "
+           "--like, else blank; never over a file that is there")
+        ->type_name("NAME")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app.add_option("--like", options.like,
+                   "With --new-tube: start from this library type (name or alias), without its sources, aliases "
+                   "and notes")
+        ->type_name("TYPE")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app.add_flag("--replace", options.replace,
+                 "With --new-tube: let NAME be a shipped type's name, so that your file takes its place");
+    app.add_option_function<std::string>(
            "--tube",
            [&app, &options](const std::string& name) {
                options.tube = name;
@@ -75,7 +93,9 @@ void declare_tube_options(CLI::App& app, tube_options& options) {
 void relax_for_tube_listing(CLI::App& app, const std::vector<std::string>& args) {
     for (const auto& word : args) {
         if (word == "--") return;
-        if (word == "--check" || word == "--tubes" || word.starts_with("--check=") || word.starts_with("--tubes=")) {
+        // --like and --replace too, so that their check says what they lack.
+        for (const char* option : {"--check", "--tubes", "--new-tube", "--like", "--replace"}) {
+            if (word != option && !word.starts_with(std::string(option) + "=")) continue;
             lift_requirements(app);
             return;
         }
@@ -88,11 +108,17 @@ void check_tube_options(const CLI::App& app, const tube_options& options, const 
         throw CLI::ValidationError("--tube", "was given twice; a run wires one tube");
     if (app.get_option("--warm-up")->count() > 1)
         throw CLI::ValidationError("--warm-up", "was given twice; a run has one warm-up");
+    if (app.get_option("--new-tube")->count() > 1)
+        throw CLI::ValidationError("--new-tube", "was given twice; it writes one file");
+    if (app.get_option("--like")->count() > 1)
+        throw CLI::ValidationError("--like", "was given twice; a new type starts from one");
+    for (const char* companion : {"--like", "--replace"})
+        if (!options.new_tube && given(app, companion)) throw CLI::ValidationError(companion, "needs --new-tube");
     const bool sets_pins = !run.off;
-    if (options.checking() || options.list) {
-        const char* mode = options.checking() ? "--check" : "--tubes";
+    if (options.library_only()) {
+        const char* mode = options.checking() ? "--check" : options.list ? "--tubes" : "--new-tube";
         for (const char* other : {"--port", "--serial", "--off", "--no-enable", "--tube", "--warm-up", "--yes",
-                                  "--ignore-roles", "fname", "--check", "--tubes"}) {
+                                  "--ignore-roles", "fname", "--check", "--tubes", "--new-tube"}) {
             if (std::string(other) == mode || !given(app, other)) continue;
             const std::string what = other == std::string("fname") ? "setup file or pins" : other;
             throw CLI::ValidationError(mode, "takes no " + what + "; it needs no box");

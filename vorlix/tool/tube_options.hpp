@@ -1,7 +1,7 @@
 #pragma once
 
-// The tool's options about tubes: --check, --tubes, --tube, --warm-up,
-// --yes and --ignore-roles, declared beside the others and checked against
+// The tool's options about tubes: --check, --tubes, --new-tube (with
+// --like and --replace), --tube, --warm-up, --yes and --ignore-roles, declared beside the others and checked against
 // them after parsing.
 
 #include <CLI/CLI.hpp>
@@ -17,12 +17,17 @@ struct tube_options {
     std::vector<std::string> check;  // --check: setup files and library names
     bool list = false;               // --tubes
     std::string list_pattern;        // its PATTERN; empty: every type
+    std::optional<std::string> new_tube;
+    std::optional<std::string> like;
+    bool replace = false;
     std::optional<std::string> tube;
     std::optional<double> warm_up_seconds;
     bool yes = false;
     bool ignore_roles = false;
 
     bool checking() const { return !check.empty(); }
+    // --check, --tubes or --new-tube: work on the library alone, no box.
+    bool library_only() const { return checking() || list || new_tube; }
     std::chrono::milliseconds warm_up() const;
 };
 
@@ -31,7 +36,7 @@ std::string tube_usage_lines(const std::string& prog);
 
 void declare_tube_options(CLI::App& app, tube_options& options);
 
-// Before parsing: with --check or --tubes among the arguments nothing else
+// Before parsing: with --check, --tubes or --new-tube among the arguments nothing else
 // is required, so that the parser hands them every word after them.
 void relax_for_tube_listing(CLI::App& app, const std::vector<std::string>& args);
 

@@ -44,4 +44,8 @@ void throw_write_error(const std::string& name, int error_number, bool old_file_
     throw setup_error(std::string(error.what()) + "; the file on disk is unchanged", error.code());
 }
 
+void throw_exists_error(const std::string& name) {
+    throw setup_error(name + ": is there already; it was left as it is", std::make_error_code(std::errc::file_exists));
+}
+
 }  // namespace vorlix

@@ -16,6 +16,12 @@ namespace vorlix {
 // in messages. Throws setup_error, which says when the old file is kept.
 void replace_file(const std::filesystem::path& file, const std::string& name, std::string_view text);
 
+// Writes text as a new file, whole or not at all, and never in place of a
+// file that is there, not even one made while writing. name stands for the
+// file in messages. Throws setup_error; for a file that is there already
+// its code is std::errc::file_exists.
+void create_file(const std::filesystem::path& file, const std::string& name, std::string_view text);
+
 // The two halves' common parts.
 
 // Where a write to file lands: the end of its chain of symbolic links (which
@@ -32,5 +38,8 @@ inline constexpr unsigned temporary_attempts = 100;
 // "NAME: could not write the setup file: system text", and where there was
 // an old file, that it is unchanged.
 [[noreturn]] void throw_write_error(const std::string& name, int error_number, bool old_file_kept);
+
+// "NAME: is there already; it was left as it is".
+[[noreturn]] void throw_exists_error(const std::string& name);
 
 }  // namespace vorlix

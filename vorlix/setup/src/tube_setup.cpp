@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "ascii_stand_in.hpp"
+#include "atomic_file.hpp"
 #include "key_places.hpp"
 #include "setup_file.hpp"
 #include "vorlix/utf8_path.hpp"
@@ -382,6 +383,10 @@ socket_sources setup_sources(const tube_setup& setup) {
 
 void save_setup(const std::filesystem::path& file, const tube_setup& setup) {
     write_setup_file(file, utf8_from_path(file), format_setup(setup));
+}
+
+void create_setup_file(const std::filesystem::path& file, std::string_view text) {
+    create_file(file, utf8_from_path(file), text);
 }
 
 }  // namespace vorlix

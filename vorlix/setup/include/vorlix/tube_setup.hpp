@@ -107,4 +107,9 @@ socket_sources setup_sources(const tube_setup& setup);
 // port is refused. Throws setup_error.
 void save_setup(const std::filesystem::path& file, const tube_setup& setup);
 
+// Writes text as a new file, whole or not at all, never in place of one
+// that is there (not even one that appears while it is written): throws
+// setup_error, whose code is std::errc::file_exists for that.
+void create_setup_file(const std::filesystem::path& file, std::string_view text);
+
 }  // namespace vorlix

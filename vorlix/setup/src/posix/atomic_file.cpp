@@ -53,6 +53,20 @@ temporary_file create_temporary(const std::filesystem::path& target, const std::
     throw_write_error(name, EEXIST, old_file);
 }
 
+// The text into the temporary file, on the disk before it gets a name of
+// its own.
+void write_and_flush(temporary_file& temporary, const std::string& name, std::string_view text, bool kept) {
+    std::size_t written = 0;
+    while (written < text.size()) {
+        const auto put = ::write(temporary.fd(), text.data() + written, text.size() - written);
+        if (put < 0 && errno == EINTR) continue;
+        if (put < 0) throw_write_error(name, errno, kept);
+        written += static_cast<std::size_t>(put);
+    }
+    if (::fsync(temporary.fd()) != 0) throw_write_error(name, errno, kept);
+    if (temporary.close() != 0 && errno != EINTR) throw_write_error(name, errno, kept);
+}
+
 }  // namespace
 
 void replace_file(const std::filesystem::path& file, const std::string& name, std::string_view text) {
@@ -64,17 +78,20 @@ void replace_file(const std::filesystem::path& file, const std::string& name, st
 
     auto temporary = create_temporary(target, name, kept);
     if (old && ::fchmod(temporary.fd(), old->st_mode & 07777) != 0) throw_write_error(name, errno, kept);
-    std::size_t written = 0;
-    while (written < text.size()) {
-        const auto put = ::write(temporary.fd(), text.data() + written, text.size() - written);
-        if (put < 0 && errno == EINTR) continue;
-        if (put < 0) throw_write_error(name, errno, kept);
-        written += static_cast<std::size_t>(put);
-    }
-    if (::fsync(temporary.fd()) != 0) throw_write_error(name, errno, kept);
-    if (temporary.close() != 0 && errno != EINTR) throw_write_error(name, errno, kept);
+    write_and_flush(temporary, name, text, kept);
     if (::rename(temporary.path().c_str(), target.c_str()) != 0) throw_write_error(name, errno, kept);
     temporary.keep();
+}
+
+void create_file(const std::filesystem::path& file, const std::string& name, std::string_view text) {
+    auto temporary = create_temporary(file, name, false);
+    write_and_flush(temporary, name, text, false);
+    // A second name for the written file, given only where there is none
+    // (not even a dangling link); the temporary name then goes.
+    if (::link(temporary.path().c_str(), file.c_str()) != 0) {
+        if (errno == EEXIST) throw_exists_error(name);
+        throw_write_error(name, errno, false);
+    }
 }
 
 }  // namespace vorlix

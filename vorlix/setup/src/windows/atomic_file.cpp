@@ -72,15 +72,9 @@ int errno_of_move(DWORD error) {
 constexpr DWORD kept_attributes =
     FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
-}  // namespace
-
-void replace_file(const std::filesystem::path& file, const std::string& name, std::string_view text) {
-    const auto target = link_target(file, name);
-    const DWORD old_attributes = GetFileAttributesW(target.c_str());
-    const bool kept = old_attributes != INVALID_FILE_ATTRIBUTES;
-    if (kept && (old_attributes & FILE_ATTRIBUTE_READONLY) != 0) throw_write_error(name, EACCES, kept);
-
-    auto temporary = create_temporary(target, name, kept);
+// The text into the temporary file, on the disk before it gets the
+// file's name.
+void write_and_flush(temporary_file& temporary, const std::string& name, std::string_view text, bool kept) {
     std::size_t written = 0;
     while (written < text.size()) {
         const auto wanted = static_cast<unsigned>(std::min<std::size_t>(text.size() - written, INT_MAX));
@@ -90,11 +84,36 @@ void replace_file(const std::filesystem::path& file, const std::string& name, st
     }
     if (_commit(temporary.fd()) != 0) throw_write_error(name, errno, kept);
     if (temporary.close() != 0) throw_write_error(name, errno, kept);
+}
+
+}  // namespace
+
+void replace_file(const std::filesystem::path& file, const std::string& name, std::string_view text) {
+    const auto target = link_target(file, name);
+    const DWORD old_attributes = GetFileAttributesW(target.c_str());
+    const bool kept = old_attributes != INVALID_FILE_ATTRIBUTES;
+    if (kept && (old_attributes & FILE_ATTRIBUTE_READONLY) != 0) throw_write_error(name, EACCES, kept);
+
+    auto temporary = create_temporary(target, name, kept);
+    write_and_flush(temporary, name, text, kept);
     const DWORD attributes = old_attributes & kept_attributes;
     if (kept && attributes != 0 && !SetFileAttributesW(temporary.path().c_str(), attributes))
         throw_write_error(name, errno_of_move(GetLastError()), kept);
     if (!MoveFileExW(temporary.path().c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         throw_write_error(name, errno_of_move(GetLastError()), kept);
+    temporary.keep();
+}
+
+void create_file(const std::filesystem::path& file, const std::string& name, std::string_view text) {
+    auto temporary = create_temporary(file, name, false);
+    write_and_flush(temporary, name, text, false);
+    // Without MOVEFILE_REPLACE_EXISTING a move never takes the place of a
+    // file that is there.
+    if (!MoveFileExW(temporary.path().c_str(), file.c_str(), MOVEFILE_WRITE_THROUGH)) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) throw_exists_error(name);
+        throw_write_error(name, errno_of_move(error), false);
+    }
     temporary.keep();
 }
 

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "tube_folders.hpp"
+#include "tube_options.hpp"
+
+namespace vorlix {
+
+// --new-tube NAME [--like TYPE] [--replace]: writes NAME.toml into the
+// user's tube folder and prints its path, then the advice to check every
+// pin against a data sheet; or, on err, why it did not. Returns 0, or 2
+// when nothing was written.
+int new_tube_command(const tube_options& options, const tube_catalogue& tubes, const std::string& prog,
+                     std::ostream& out, std::ostream& err);
+
+}  // namespace vorlix
