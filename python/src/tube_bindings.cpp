@@ -11,6 +11,7 @@
 #include "python_setup.hpp"
 #include "tube_table.hpp"
 #include "vorlix/setup_apply.hpp"
+#include "vorlix/wired_heater.hpp"
 
 namespace py = pybind11;
 
@@ -79,11 +80,11 @@ void register_tubes(py::module_& module) {
             "Other names of the same type; empty when the file gives none.")
         .def_property_readonly("base", &base_of, "The base (\"octal\", \"noval\", \"B7G\", ...), or None.")
         .def_property_readonly(
-            "heater_volts", [](const python_setup& self) { return self.setup.heater_volts; },
-            "The heater's voltage, or None.")
+            "heater_volts", [](const python_setup& self) { return vorlix::wired_heater(self.setup).volts; },
+            "The heater's voltage as the pins wire it (a tapped 12AX7: 12.6 in series, 6.3 in parallel), or None.")
         .def_property_readonly(
-            "heater_amps", [](const python_setup& self) { return self.setup.heater_amps; },
-            "The heater's current, or None.")
+            "heater_amps", [](const python_setup& self) { return vorlix::wired_heater(self.setup).amps; },
+            "The heater's current as the pins wire it, or None.")
         .def_property_readonly("heater", &heater_of,
                                "The heater as the tool prints it (\"6.3 V 0.3 A\"), or None when the file gives "
                                "neither voltage nor current.")

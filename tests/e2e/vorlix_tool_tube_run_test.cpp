@@ -396,5 +396,67 @@ TEST_F(tube_run, for_a_filament_the_heater_question_asks_for_the_supply_referred
     EXPECT_FALSE(box.state().output_enabled);
 }
 
+// A tapped heater takes the figures of the wiring its pins make: the card
+// and the question say them, for a library type and for a file alike.
+TEST_F(tube_run, the_heater_figures_card_and_question_follow_the_tapped_heaters_wiring) {
+    const std::string roles =
+        "[roles]\n1 = \"plate:2\"\n2 = \"grid:2\"\n3 = \"cathode:2\"\n4 = \"heater\"\n5 = \"heater\"\n"
+        "6 = \"plate\"\n7 = \"grid\"\n8 = \"cathode\"\n9 = \"heater-tap\"\n";
+    const std::string both_pairs =
+        "base = \"noval\"\nheater_volts = 12.6\nheater_amps = 0.15\nparallel_heater_volts = 6.3\n"
+        "parallel_heater_amps = 0.3\n[pins]\n";
+    const auto parallel_file = data_home / "parallel.toml";
+    std::ofstream(parallel_file) << both_pairs << "4 = \"HEATER1\"\n5 = \"HEATER1\"\n9 = \"HEATER2\"\n" << roles;
+    const auto series_file = data_home / "series.toml";
+    std::ofstream(series_file) << both_pairs << "4 = \"HEATER2\"\n5 = \"HEATER1\"\n" << roles;
+    struct row {
+        std::vector<std::string> what;
+        std::string card;  // the card's heater line on the terminal; empty for a file, which has no card
+        std::string volts;
+    };
+    const std::vector<row> rows = {
+        {{"--tube", "12AX7"}, "Heater: 12.6 V 0.15 A\r\n", "12.6"},
+        {{"--tube", "ecc83-6v3"}, "Heater: 6.3 V 0.3 A\r\n", "6.3"},
+        {{"--tube", "12AU7"}, "Heater: 12.6 V 0.15 A\r\n", "12.6"},
+        {{"--tube", "12AU7-6V3"}, "Heater: 6.3 V 0.3 A\r\n", "6.3"},
+        {{parallel_file.string()}, "", "6.3"},
+        {{series_file.string()}, "", "12.6"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what.back());
+        box_simulator box;
+        std::vector<std::string> args{"-p", box.port_name()};
+        args.insert(args.end(), r.what.begin(), r.what.end());
+        const auto run = run_on_terminal(args, "n");
+        EXPECT_EQ(run.exit_status, 1) << run.screen;
+        if (!r.card.empty()) {
+            EXPECT_NE(run.screen.find(r.card), std::string::npos) << run.screen;
+        }
+        EXPECT_NE(run.screen.find("Heater supply set to " + r.volts + " V? [y/N] "), std::string::npos) << run.screen;
+        EXPECT_FALSE(box.state().output_enabled);
+    }
+}
+
+// A file that names a library type and asks the parallel figures of a
+// heater its pins wire in series would have the supply set to half.
+TEST_F(tube_run, a_file_naming_a_tapped_type_with_figures_its_pins_do_not_make_sends_nothing) {
+    const auto file = data_home / "mine.toml";
+    std::ofstream(file) << "tube = \"12AX7\"\nbase = \"noval\"\nheater_volts = 6.3\nheater_amps = 0.3\n[pins]\n"
+                           "1 = \"HV1\"\n2 = \"NEGV\"\n3 = \"GND\"\n4 = \"HEATER1\"\n5 = \"HEATER2\"\n[roles]\n"
+                           "1 = \"plate:2\"\n2 = \"grid:2\"\n3 = \"cathode:2\"\n4 = \"heater\"\n5 = \"heater\"\n"
+                           "6 = \"plate\"\n7 = \"grid\"\n8 = \"cathode\"\n9 = \"heater-tap\"\n";
+    const std::string line = file.string() +
+                             ": heater_volts = 6.3 and heater_amps = 0.3 are not what its pins make: they wire the "
+                             "library's 12AX7 heater in series (pins 4 and 5 on HEATER1 and HEATER2, pin 9 open), for "
+                             "12.6 V 0.15 A\n";
+    auto [run, wire] = on_box({file.string()});
+    EXPECT_EQ(run.exit_status, 2);
+    EXPECT_EQ(run.err, "vorlix: error: " + line);
+    EXPECT_EQ(wire, "");
+    const auto check = run_program(tool, {"--check", file.string()});
+    EXPECT_EQ(check.exit_status, 2);
+    EXPECT_NE(check.out.find(line), std::string::npos) << check.out << check.err;
+}
+
 }  // namespace
 }  // namespace vorlix

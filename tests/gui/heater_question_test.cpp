@@ -99,6 +99,42 @@ TEST_F(heater_question_test, switching_the_outputs_on_asks_for_each_voltage_not_
     }
 }
 
+// A tapped heater's voltage is that of the wiring the matrix makes: the
+// status line says the file's wiring, the question the matrix's when the
+// outputs go on.
+TEST_F(heater_question_test, a_tapped_heater_is_asked_the_voltage_of_the_wiring_in_the_matrix) {
+    const auto my_ecc83 = [](const std::string& heater_pins) {
+        return "tube = \"MY-ECC83\"\nbase = \"noval\"\nheater_volts = 12.6\nheater_amps = 0.15\n"
+               "parallel_heater_volts = 6.3\nparallel_heater_amps = 0.3\n[pins]\n" +
+               heater_pins + "[roles]\n4 = \"heater\"\n5 = \"heater\"\n9 = \"heater-tap\"\n";
+    };
+    open_setup(my_ecc83("4 = \"HEATER1\"\n5 = \"HEATER1\"\n9 = \"HEATER2\"\n"));
+    EXPECT_EQ(status_text(), "MY-ECC83: set the heater supply to 6.3 V (0.3 A)");
+    open_setup(my_ecc83("4 = \"HEATER1\"\n5 = \"HEATER2\"\n"));
+    EXPECT_EQ(status_text(), "MY-ECC83: set the heater supply to 12.6 V (0.15 A)");
+    struct step {
+        const char* what;
+        int pin5;  // rows of the matrix
+        int pin9;
+        std::string volts;
+    };
+    constexpr int heater1 = 6;
+    constexpr int heater2 = 5;
+    constexpr int null = 0;
+    for (const auto& s : {step{"in series", heater2, null, "12.6"}, step{"in parallel", heater1, heater2, "6.3"}}) {
+        SCOPED_TRACE(s.what);
+        app->vorlix_rb_matrix[4].set(s.pin5);
+        app->vorlix_rb_matrix[8].set(s.pin9);
+        clear_records();
+        boxes->answers.push_back("Yes");
+        invoke(output_enable());
+        ASSERT_EQ(boxes->questions.size(), 1u);
+        EXPECT_EQ(boxes->questions[0].message, "Heater supply set to " + s.volts + " V?");
+        EXPECT_EQ(switch_commands().back(), "sx! oe");
+        invoke(output_enable());
+    }
+}
+
 // Without a tube, or with one whose heater is not given, there is nothing to confirm.
 TEST_F(heater_question_test, nothing_is_asked_without_a_heater_voltage) {
     for (const std::string& text : {std::string("[pins]\n2 = \"HV1\"\n"), six_sn7_at(std::nullopt)}) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "vorlix/tube_library.hpp"
+#include "vorlix/wired_heater.hpp"
 #include "vorlix/wiring_rules.hpp"
 #include "wiring_convention.hpp"
 
@@ -164,6 +165,12 @@ TEST_F(library_file, with_a_tapped_heater_in_parallel_is_the_6V3_twin_of_a_serie
         if (named_6v3) {
             EXPECT_TRUE(names.count(name.substr(0, name.size() - suffix.size()))) << "no series twin";
         }
+        // Both wirings' figures: the halves in parallel at half the voltage
+        // and double the current. The file's own pins pick its pair.
+        ASSERT_TRUE(setup.parallel_heater_volts && setup.parallel_heater_amps && setup.heater_amps);
+        EXPECT_DOUBLE_EQ(*setup.parallel_heater_volts * 2, *setup.heater_volts);
+        EXPECT_DOUBLE_EQ(*setup.parallel_heater_amps, *setup.heater_amps * 2);
+        EXPECT_EQ(wired_heater(setup).volts, named_6v3 ? setup.parallel_heater_volts : setup.heater_volts);
     }
 }
 

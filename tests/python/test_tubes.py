@@ -47,6 +47,21 @@ def test_a_type_is_found_by_name_or_alias_in_any_case():
     assert tube.pins == vorlix.load_setup(tube.file)
 
 
+@pytest.mark.parametrize("name, volts, amps", [("12AX7", 12.6, 0.15), ("12AX7-6V3", 6.3, 0.3), ("12AU7-6V3", 6.3, 0.3)])
+def test_a_tapped_heaters_figures_are_those_of_the_wiring_its_pins_make(name, volts, amps):
+    tube = vorlix.tube(name)
+    assert (tube.heater_volts, tube.heater_amps, tube.heater) == (volts, amps, f"{volts} V {amps} A")
+
+
+def test_a_file_naming_a_tapped_type_with_figures_its_pins_do_not_make_is_refused(tmp_path):
+    text = (TUBES / "12AX7.toml").read_text().replace("heater_volts = 12.6", "heater_volts = 6.3")
+    path = tmp_path / "mine.toml"
+    path.write_text(text)
+    with pytest.raises(vorlix.SetupError) as raised:
+        vorlix.check_setup(str(path))
+    assert "heater_volts = 6.3 is not what its pins make: they wire the library's 12AX7 heater in series" in str(raised.value)
+
+
 def test_an_unknown_name_names_the_nearest():
     with pytest.raises(vorlix.SetupError) as raised:
         vorlix.tube("6L6")

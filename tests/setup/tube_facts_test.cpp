@@ -92,6 +92,21 @@ TEST(tube_facts, format_writes_the_facts_and_roles_back_and_reads_the_same) {
     EXPECT_EQ(parse_setup(format_setup(whole), "again.toml"), whole);
 }
 
+TEST(tube_facts, a_tapped_heater_keeps_its_parallel_figures_beside_the_series_ones) {
+    const std::string text =
+        "heater_volts = 12.6\nheater_amps = 0.15\nparallel_heater_volts = 6.3\nparallel_heater_amps = 0.3\n"
+        "[pins]\n[roles]\n4 = \"heater\"\n5 = \"heater\"\n9 = \"heater-tap\"\n";
+    const auto setup = parse_setup(text, "12AX7.toml");
+    EXPECT_EQ(setup.heater_volts, 12.6);
+    EXPECT_EQ(setup.parallel_heater_volts, 6.3);
+    EXPECT_EQ(setup.parallel_heater_amps, 0.3);
+    const auto written = format_setup(setup);
+    EXPECT_NE(written.find("heater_amps = 0.15\nparallel_heater_volts = 6.3\nparallel_heater_amps = 0.3\n"),
+              std::string::npos)
+        << written;
+    EXPECT_EQ(parse_setup(written, "again.toml"), setup);
+}
+
 struct bad_fact {
     const char* what;
     std::string text;
@@ -162,6 +177,15 @@ INSTANTIATE_TEST_SUITE_P(
                  ":1:16: heater_volts must be a number above 0, such as 6.3"},
         bad_fact{"heater_amps_negative", "heater_amps = -0.3\n[pins]\n",
                  ":1:15: heater_amps must be a number above 0, such as 0.3"},
+        bad_fact{"parallel_heater_volts_zero",
+                 "parallel_heater_volts = 0\n[pins]\n[roles]\n4 = \"heater\"\n9 = \"heater-tap\"\n",
+                 ":1:25: parallel_heater_volts must be a number above 0, such as 6.3"},
+        bad_fact{"parallel_figures_without_a_tap",
+                 "heater_volts = 6.3\nparallel_heater_amps = 0.3\n[pins]\n[roles]\n2 = \"heater\"\n7 = \"heater\"\n",
+                 ":2:1: parallel_heater_amps is for a heater with a centre tap, and no pin in [roles] is a heater-tap"},
+        bad_fact{
+            "parallel_figures_without_roles", "parallel_heater_volts = 6.3\n[pins]\n",
+            ":1:1: parallel_heater_volts is for a heater with a centre tap, and no pin in [roles] is a heater-tap"},
         bad_fact{"aliases_not_a_list", "aliases = \"ECC83\"\n[pins]\n",
                  ":1:11: aliases must be an array of texts in quotes, such as [\"ECC83\", \"7025\"]"},
         bad_fact{"alias_not_text", "aliases = [\"ECC83\", 7025]\n[pins]\n",

@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
         bad_file{
             "unknown_key", "[pins]\n[pin]\n",
             ":2:2: unknown key \"pin\"; a setup holds tube, description, aliases, base, heater_volts, heater_amps, "
-            "sources, notes and the tables [pins] and [roles]"},
+            "parallel_heater_volts, parallel_heater_amps, sources, notes and the tables [pins] and [roles]"},
         bad_file{"empty", "", ": no table [pins]: a setup names the source of its pins there, such as 1 = \"GND\""},
         bad_file{"comment_only", "# nothing\n",
                  ": no table [pins]: a setup names the source of its pins there, such as 1 = \"GND\""},

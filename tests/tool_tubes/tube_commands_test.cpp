@@ -343,6 +343,30 @@ TEST_F(tube_folder_pair, the_card_shows_the_twelve_pins_with_their_roles_the_not
               "Heater: 12.6 V 0.15 A\n");
 }
 
+TEST(tube_card, gives_a_tapped_heater_the_figures_of_the_wiring_its_pins_make) {
+    const std::string roles = "[roles]\n4 = \"heater\"\n5 = \"heater\"\n9 = \"heater-tap\"\n";
+    const std::string both_pairs =
+        "heater_volts = 12.6\nheater_amps = 0.15\nparallel_heater_volts = 6.3\nparallel_heater_amps = 0.3\n";
+    struct row {
+        const char* what;
+        std::string text;
+        std::string heater;
+    };
+    const std::vector<row> rows = {
+        {"in series", both_pairs + "[pins]\n4 = \"HEATER1\"\n5 = \"HEATER2\"\n" + roles, "Heater: 12.6 V 0.15 A\n"},
+        {"in parallel", both_pairs + "[pins]\n4 = \"HEATER2\"\n5 = \"HEATER2\"\n9 = \"HEATER1\"\n" + roles,
+         "Heater: 6.3 V 0.3 A\n"},
+        {"cold", both_pairs + "[pins]\n" + roles, "Heater: not lit in series or in parallel\n"},
+        {"no figures", "[pins]\n" + roles, "Heater: not given\n"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        std::ostringstream out;
+        print_tube_card(parse_setup(r.text, "tapped.toml"), out);
+        EXPECT_TRUE(out.str().ends_with(r.heater)) << out.str();
+    }
+}
+
 // A type whose file has no roles: the rules cannot judge it, so --tube
 // sends it only when told to.
 TEST_F(tube_folder_pair, a_type_without_roles_is_sent_only_with_the_expert_option) {

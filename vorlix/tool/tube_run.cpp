@@ -61,15 +61,18 @@ private:
 };
 
 // On a terminal, before the outputs go on, for a setup that says its
-// heater voltage: "Heater supply set to 6.3 V?"; for a filament, whose plate
-// current returns through that supply, "... 5 V and referred to GND?".
-std::optional<std::string> heater_question(const tube_setup* setup, const tube_options& options, bool enable) {
-    if (!setup || !setup->heater_volts || options.yes || !enable) return std::nullopt;
+// heater voltage for the wiring sent: "Heater supply set to 6.3 V?"; for a
+// filament, whose plate current returns through that supply, "... 5 V and
+// referred to GND?".
+std::optional<std::string> heater_question(const tube_setup* setup, const socket_sources& wiring,
+                                           const tube_options& options, bool enable) {
+    if (!setup || options.yes || !enable) return std::nullopt;
+    const auto volts = wired_heater(*setup, wiring).volts;
+    if (!volts) return std::nullopt;
     if (!is_terminal(standard_stream::in) || !is_terminal(standard_stream::out)) return std::nullopt;
-    tube_setup volts_only;
-    volts_only.heater_volts = setup->heater_volts;
     const bool filament = setup->roles && has_filament(*setup->roles);
-    return "Heater supply set to " + heater_text(volts_only) + (filament ? " and referred to GND?" : "?");
+    return "Heater supply set to " + heater_text(heater_figures{volts, {}}) +
+           (filament ? " and referred to GND?" : "?");
 }
 
 }  // namespace
@@ -139,7 +142,7 @@ std::optional<int> run_wiring(command_runner& commands, const socket_sources& wi
     plan.enable = enable;
     plan.warm_up = options.warm_up();
     if (setup) plan.roles = setup->roles;
-    tool_steps steps(commands, heater_question(setup, options, enable), out, err);
+    tool_steps steps(commands, heater_question(setup, wiring, options, enable), out, err);
     std::optional<closed_output_stops> blind_run_stops;
     if (plan.warm_up.count() > 0) blind_run_stops.emplace();
     if (apply_wiring(steps, plan) != apply_outcome::declined) return std::nullopt;

@@ -1,7 +1,6 @@
 #include "tube_table.hpp"
 
 #include <algorithm>
-#include <charconv>
 
 #include "vorlix/filament_supply.hpp"
 #include "vorlix/text.hpp"
@@ -10,13 +9,6 @@
 namespace vorlix {
 
 namespace {
-
-// The shortest text that reads back as the number: 6.3, 0.15, 5.
-std::string number_text(double value) {
-    char text[32];
-    const auto result = std::to_chars(text, text + sizeof text, value);
-    return std::string(text, result.ptr);
-}
 
 std::string roles_text(const tube_setup& setup, int pin) {
     const int base_pins = setup.base ? base_pin_count(*setup.base) : pin_count;
@@ -43,12 +35,7 @@ std::string aliases_text(const tube_setup& setup, const char* separator = ",") {
 
 }  // namespace
 
-std::string heater_text(const tube_setup& setup) {
-    std::string text;
-    if (setup.heater_volts) text = number_text(*setup.heater_volts) + " V";
-    if (setup.heater_amps) text += (text.empty() ? "" : " ") + number_text(*setup.heater_amps) + " A";
-    return text;
-}
+std::string heater_text(const tube_setup& setup) { return heater_text(wired_heater(setup)); }
 
 std::string origin_note(const library_tube& tube) {
     if (!tube.user_file) return {};
@@ -71,7 +58,14 @@ void print_tube_card(const tube_setup& setup, std::ostream& out, const std::stri
     }
     if (setup.notes) out << "Notes: " << *setup.notes << '\n';
     const auto heater = heater_text(setup);
-    out << "Heater: " << (heater.empty() ? "not given" : heater) << '\n';
+    const bool figures_given =
+        setup.heater_volts || setup.heater_amps || setup.parallel_heater_volts || setup.parallel_heater_amps;
+    // A tapped heater that these pins leave off or half wired has no figure of its own.
+    out << "Heater: "
+        << (!heater.empty() ? heater
+            : figures_given ? "not lit in series or in parallel"
+                            : "not given")
+        << '\n';
     if (setup.roles && has_filament(*setup.roles)) out << "Filament: " << filament_supply_note << '\n';
 }
 

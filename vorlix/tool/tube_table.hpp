@@ -8,10 +8,13 @@
 #include "tube_folders.hpp"
 #include "vorlix/tube_library.hpp"
 #include "vorlix/tube_setup.hpp"
+#include "vorlix/wired_heater.hpp"
 
 namespace vorlix {
 
-// "6.3 V 0.3 A", "5 V 2 A"; what is not given is left out; empty for neither.
+// heater_text of the heater as the setup's pins wire it: "6.3 V 0.3 A",
+// "5 V 2 A", what is not given left out, empty for neither; for the 12AX7
+// 12.6 V 0.15 A in series, 6.3 V 0.3 A in parallel.
 std::string heater_text(const tube_setup& setup);
 
 // "(user file)" for a type from the user's folder ("(user file, in place of

@@ -4,6 +4,7 @@
 
 #include "environment/platform/translation.hpp"
 #include "vorlix/filament_supply.hpp"
+#include "vorlix/wired_heater.hpp"
 
 namespace vorlix_gui {
 
@@ -74,12 +75,13 @@ std::string filament_supply_sentence() {
 
 status_text tube_wired(const vorlix::tube_setup& tube) {
     const std::string name = tube.tube.value_or("?");
+    const auto heater = vorlix::wired_heater(tube);
     std::string text;
-    if (tube.heater_volts && tube.heater_amps)
+    if (heater.volts && heater.amps)
         text = with_values(_("%s: set the heater supply to %s V (%s A)"),
-                           {name, number_text(*tube.heater_volts), number_text(*tube.heater_amps)});
-    else if (tube.heater_volts)
-        text = with_values(_("%s: set the heater supply to %s V"), {name, number_text(*tube.heater_volts)});
+                           {name, number_text(*heater.volts), number_text(*heater.amps)});
+    else if (heater.volts)
+        text = with_values(_("%s: set the heater supply to %s V"), {name, number_text(*heater.volts)});
     else
         text = with_values(_("%s: the heater supply is not given; set it from the data sheet"), {name});
     if (is_filament_type(tube)) text += ". " + filament_supply_sentence();
@@ -88,7 +90,9 @@ status_text tube_wired(const vorlix::tube_setup& tube) {
     return {text};
 }
 
-std::optional<double> heater_volts_to_confirm(const vorlix::tube_setup& tube) { return tube.heater_volts; }
+std::optional<double> heater_volts_to_confirm(const vorlix::tube_setup& tube) {
+    return vorlix::wired_heater(tube).volts;
+}
 
 tk::question heater_question(const vorlix::tube_setup& tube, double volts) {
     tk::question asked;

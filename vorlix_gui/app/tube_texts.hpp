@@ -22,11 +22,13 @@ std::string pin_role_label(const vorlix::pin_roles& roles);
 std::string unused_pin_label();
 
 // "EL34: set the heater supply to 6.3 V (1.5 A)", for a filament what it
-// asks of that supply, then the notes.
+// asks of that supply, then the notes. A tapped heater's figures are those
+// of the wiring the tube's pins make.
 status_text tube_wired(const vorlix::tube_setup& tube);
 
-// The heater voltage to confirm before the outputs go on; empty when the
-// tube does not give it.
+// The heater voltage to confirm before the outputs go on, for the wiring
+// of the tube's pins (the 12AX7's 12.6 V in series, 6.3 V in parallel);
+// empty when the tube does not give it.
 std::optional<double> heater_volts_to_confirm(const vorlix::tube_setup& tube);
 // "Heater supply set to 6.3 V?", answered Yes (0) or No (1, the default).
 tk::question heater_question(const vorlix::tube_setup& tube, double volts);

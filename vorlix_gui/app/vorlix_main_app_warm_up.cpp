@@ -16,6 +16,7 @@
 #include <exception>
 #include <string>
 
+#include "app/setup_matrix.hpp"
 #include "app/tube_texts.hpp"
 #include "app/vorlix_main_app.hpp"
 #include "app/warm_up_status.hpp"
@@ -57,11 +58,14 @@ void VorlixMainApp::bt_output_enable_toggled() {
     start_warm_up(*loaded_tube()->roles, seconds);
 }
 
-// Asked again only when the voltage differs from the one last confirmed.
+// Asked again only when the voltage differs from the one last confirmed;
+// the voltage is that of the heater as the matrix wires it now.
 bool VorlixMainApp::heater_supply_confirmed() {
-    const auto volts = heater_volts_to_confirm(*loaded_tube());
+    auto wired = *loaded_tube();
+    wired.pins = setup_of(controls().pins).pins;
+    const auto volts = heater_volts_to_confirm(wired);
     if (!volts || volts == confirmed_heater_volts_) return true;
-    if (services_.message_boxes->ask(heater_question(*loaded_tube(), *volts)) != 0) return false;
+    if (services_.message_boxes->ask(heater_question(wired, *volts)) != 0) return false;
     confirmed_heater_volts_ = volts;
     return true;
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <system_error>
 
+#include "vorlix/heater_wiring.hpp"
+#include "vorlix/wired_heater.hpp"
 #include "vorlix/wiring_rules.hpp"
 
 namespace vorlix {
@@ -52,6 +54,22 @@ std::string joined(const std::vector<std::string>& lines) {
     return text;
 }
 
+// "heater_volts = 6.3 is", "heater_volts = 12.6 and heater_amps = 0.15
+// are": the keys a file gives a wiring's figures under.
+std::string given_text(const tube_setup& file, heater_wiring wiring, const heater_figures& given) {
+    const bool parallel_pair =
+        wiring == heater_wiring::parallel && (file.parallel_heater_volts || file.parallel_heater_amps);
+    const std::string prefix = parallel_pair ? "parallel_" : "";
+    std::string text;
+    if (given.volts) text = prefix + "heater_volts = " + heater_number_text(*given.volts);
+    if (given.amps) text += (text.empty() ? "" : " and ") + prefix + "heater_amps = " + heater_number_text(*given.amps);
+    return text + (given.volts && given.amps ? " are" : " is");
+}
+
+bool differ(const std::optional<double>& given, const std::optional<double>& made) {
+    return given && made && *given != *made;
+}
+
 bool same_folder(const fs::path& a, const fs::path& b) {
     std::error_code error;
     return fs::equivalent(a, b, error) && !error;
@@ -81,6 +99,30 @@ std::vector<std::string> role_differences(const socket_roles& file, const librar
     return lines;
 }
 
+std::vector<std::string> heater_differences(const tube_setup& file, const library_tube& type) {
+    std::vector<std::string> lines;
+    const auto& library = type.setup;
+    if (!library.roles || !has_heater_tap(*library.roles)) return lines;
+    const std::string name = library.tube.value_or("?");
+    const auto pins_make = tapped_heater_wiring(setup_sources(file), *library.roles);
+    for (const auto wiring : {heater_wiring::series, heater_wiring::parallel}) {
+        const heater_figures given = figures_for(file, wiring);
+        const heater_figures made = figures_for(library, wiring);
+        // Only the figures that differ are named.
+        const heater_figures wrong{differ(given.volts, made.volts) ? given.volts : std::nullopt,
+                                   differ(given.amps, made.amps) ? given.amps : std::nullopt};
+        if (wrong == heater_figures{}) continue;
+        const std::string phrase = heater_wiring_phrase(wiring, *library.roles);
+        if (pins_make == wiring)
+            lines.push_back(given_text(file, wiring, wrong) + " not what its pins make: they wire the library's " +
+                            name + " heater " + phrase + ", for " + heater_text(made));
+        else
+            lines.push_back(given_text(file, wiring, wrong) + " not what the library's " + name + " heater takes " +
+                            phrase + ": " + heater_text(made));
+    }
+    return lines;
+}
+
 bool in_library_folders(const fs::path& file, const tube_folders& folders) {
     std::error_code error;
     const auto folder = fs::absolute(file, error).parent_path();
@@ -93,7 +135,9 @@ void check_agrees_with_library(const tube_setup& setup, const fs::path& file, co
     if (!setup.roles || !setup.tube || in_library_folders(file, folders)) return;
     const auto type = find(*setup.tube);
     if (!type) return;
-    const auto differences = role_differences(*setup.roles, *type);
+    auto differences = role_differences(*setup.roles, *type);
+    // The heater's figures are the type's only where the roles are.
+    if (differences.empty()) differences = heater_differences(setup, *type);
     if (!differences.empty()) throw library_disagreement(label, differences);
 }
 

@@ -107,6 +107,24 @@ public:
         return *base;
     }
 
+    void read_parallel_heater(const toml::key& key, const toml::node& value, tube_setup& setup) const {
+        if (key == "parallel_heater_volts")
+            setup.parallel_heater_volts = positive_number(value, "parallel_heater_volts", "6.3");
+        else
+            setup.parallel_heater_amps = positive_number(value, "parallel_heater_amps", "0.3");
+    }
+
+    // Only a tapped heater has a parallel wiring.
+    void require_heater_tap(const toml::key& key, const tube_setup& setup) const {
+        const auto tap = [](const pin_roles& roles) {
+            return std::any_of(roles.begin(), roles.end(),
+                               [](const pin_role& role) { return role.kind == role_kind::heater_tap; });
+        };
+        if (!setup.roles || std::none_of(setup.roles->begin(), setup.roles->end(), tap))
+            fail(key.source(),
+                 std::string(key.str()) + " is for a heater with a centre tap, and no pin in [roles] is a heater-tap");
+    }
+
     pin_roles read_pin_roles(const toml::node& value, int pin) const {
         const std::string where = "pin " + std::to_string(pin);
         std::vector<const toml::node*> words;
@@ -210,6 +228,7 @@ public:
         tube_setup setup;
         bool has_pins = false;
         const toml::node* roles = nullptr;
+        std::optional<toml::key> parallel_heater_key;
         for (const auto& [key, value] : document) {
             if (key == "tube") {
                 setup.tube = text_field(value, "tube");
@@ -226,6 +245,9 @@ public:
                 setup.heater_volts = positive_number(value, "heater_volts", "6.3");
             } else if (key == "heater_amps") {
                 setup.heater_amps = positive_number(value, "heater_amps", "0.3");
+            } else if (key == "parallel_heater_volts" || key == "parallel_heater_amps") {
+                read_parallel_heater(key, value, setup);
+                if (!parallel_heater_key) parallel_heater_key = key;
             } else if (key == "sources") {
                 setup.sources = text_list(value, "sources", "[\"maker, data sheet, year\"]");
             } else if (key == "notes") {
@@ -235,12 +257,14 @@ public:
             } else {
                 fail(key.source(), "unknown key \"" + std::string(key.str()) +
                                        "\"; a setup holds tube, description, aliases, base, heater_volts, "
-                                       "heater_amps, sources, notes and the tables [pins] and [roles]");
+                                       "heater_amps, parallel_heater_volts, parallel_heater_amps, sources, notes "
+                                       "and the tables [pins] and [roles]");
             }
         }
         if (!has_pins) fail("no table [pins]: a setup names the source of its pins there, such as 1 = \"GND\"");
         // After the base, which says how many pins may have roles.
         if (roles) read_roles(*roles, setup);
+        if (parallel_heater_key) require_heater_tap(*parallel_heater_key, setup);
         return setup;
     }
 
@@ -346,6 +370,9 @@ std::string format_setup(const tube_setup& setup) {
     if (setup.base) text += "base = " + toml_string(base_name(*setup.base)) + "\n";
     if (setup.heater_volts) text += "heater_volts = " + toml_number(*setup.heater_volts) + "\n";
     if (setup.heater_amps) text += "heater_amps = " + toml_number(*setup.heater_amps) + "\n";
+    if (setup.parallel_heater_volts)
+        text += "parallel_heater_volts = " + toml_number(*setup.parallel_heater_volts) + "\n";
+    if (setup.parallel_heater_amps) text += "parallel_heater_amps = " + toml_number(*setup.parallel_heater_amps) + "\n";
     if (setup.sources) text += "sources = " + toml_array(*setup.sources, true) + "\n";
     if (setup.notes) text += "notes = " + toml_string(*setup.notes) + "\n";
     text += "\n[pins]\n";

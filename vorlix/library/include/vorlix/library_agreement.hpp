@@ -43,6 +43,13 @@ bool same_electrode(const pin_role& a, const pin_role& b);
 // library's 12AX7; this file calls it a plate". Empty when they agree.
 std::vector<std::string> role_differences(const socket_roles& file, const library_tube& type);
 
+// For a type with a tapped heater, whose figures depend on the wiring: one
+// line a wiring for which the file gives figures the type does not take,
+// "heater_volts = 6.3 is not what its pins make: they wire the library's
+// 12AX7 heater in series (pins 4 and 5 on HEATER1 and HEATER2, pin 9
+// open), for 12.6 V 0.15 A". Empty when they agree or the file gives none.
+std::vector<std::string> heater_differences(const tube_setup& file, const library_tube& type);
+
 // Whether the file lies in the shipped or the user's tube folder.
 bool in_library_folders(const std::filesystem::path& file, const tube_folders& folders);
 
@@ -51,7 +58,8 @@ using library_type_finder = std::function<std::optional<library_tube>(std::strin
 
 // Throws library_disagreement when the setup, read from file outside the
 // library's folders, has roles and names a type of the library whose roles
-// differ. label stands for the file in the lines.
+// differ, or whose tapped heater takes other figures than the file gives. label
+// stands for the file in the lines.
 void check_agrees_with_library(const tube_setup& setup, const std::filesystem::path& file, const std::string& label,
                                const tube_folders& folders, const library_type_finder& find);
 

@@ -26,6 +26,12 @@
 // (`3 = ["cathode:2", "suppressor:2"]`); with [roles], a pin it leaves out
 // is nc, and a pin past the base can only be nc.
 //
+// A heater with a tap (a pin whose role is heater-tap) has a second pair of
+// figures for its halves in parallel, `parallel_heater_volts` and
+// `parallel_heater_amps`; heater_volts and heater_amps are then its
+// figures in series. Without the parallel pair, heater_volts and
+// heater_amps are those of the wiring the file's pins make.
+//
 // Any other key is an error, and so is a character outside ASCII anywhere
 // but in a string or a comment; a UTF-8 byte-order mark at the very start
 // is allowed.
@@ -56,6 +62,8 @@ struct tube_setup {
     std::optional<base_type> base;
     std::optional<double> heater_volts;
     std::optional<double> heater_amps;
+    std::optional<double> parallel_heater_volts;
+    std::optional<double> parallel_heater_amps;
     std::optional<std::vector<std::string>> sources;
     std::optional<std::string> notes;
     // Present when the file has [roles]; a pin it leaves out has none (nc).
