@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "vorlix/wiring_rules.hpp"
@@ -343,6 +344,73 @@ TEST(wiring_rules, heater_supplies_go_only_to_heaters) {
     EXPECT_EQ(lines(twelve_ax7, with(twelve_ax7_running, {{4, "HEATER1"}, {5, "HEATER2"}, {7, "HEATER1"}})),
               no_lines{"pin 7 is a control grid: HEATER1 there drives it from a heater supply; HEATER1 and HEATER2 go "
                        "only to heater pins"});
+}
+
+// A screen on two pins, made up: its sources meet inside whatever the plate has.
+const tube two_pin_screen = {{1, {"grid"}},  {2, {"cathode"}}, {3, {"heater"}}, {4, {"heater"}},
+                             {5, {"plate"}}, {6, {"screen"}},  {8, {"screen"}}};
+
+struct kind_case {
+    std::string what;
+    tube roles;
+    wiring sources;
+    std::vector<std::pair<int, finding_kind>> found;  // pin and kind of each finding
+};
+
+const std::vector<kind_case> kinds_of_finding = {
+    {"a heater with one end still open",
+     twelve_ax7,
+     with(twelve_ax7_running, {{4, "HEATER1"}}),
+     {{5, finding_kind::incomplete}}},
+    {"a heater on one supply, its tap still open",
+     twelve_ax7,
+     with(twelve_ax7_running, {{4, "HEATER1"}, {5, "HEATER1"}}),
+     {{5, finding_kind::incomplete}}},
+    {"a tap before the heater's ends",
+     twelve_ax7,
+     with(twelve_ax7_running, {{9, "HEATER2"}}),
+     {{9, finding_kind::incomplete}}},
+    {"a tap across a series heater",
+     twelve_ax7,
+     with(twelve_ax7_running, {{4, "HEATER1"}, {5, "HEATER2"}, {9, "HEATER1"}}),
+     {{9, finding_kind::harmful}}},
+    {"high voltage on a heater", twelve_ax7, with(twelve_ax7_running, {{4, "HV1"}}), {{4, finding_kind::harmful}}},
+    {"ground on a heater", twelve_ax7, with(twelve_ax7_running, {{5, "GND"}}), {{5, finding_kind::harmful}}},
+    {"a grid still open under a live plate",
+     twelve_ax7,
+     with(twelve_ax7_running, {{7, "NULL"}}),
+     {{7, finding_kind::incomplete}}},
+    {"high voltage on a grid", twelve_ax7, with(twelve_ax7_running, {{7, "HV1"}}), {{7, finding_kind::harmful}}},
+    {"high voltage on a cathode", twelve_ax7, with(twelve_ax7_running, {{8, "HV2"}}), {{8, finding_kind::harmful}}},
+    {"a screen before its plate", el34, {{4, "HV1"}}, {{4, finding_kind::incomplete}}},
+    {"a suppressor off its plate's supply", el34, {{1, "HV2"}, {3, "HV1"}, {5, "NEGV"}}, {{1, finding_kind::harmful}}},
+    {"supplies on an internal connection and an unused pin",
+     el84,
+     {{6, "GND"}, {11, "NEGV"}},
+     {{6, finding_kind::harmful}, {11, finding_kind::harmful}}},
+    {"a grid on two sources", six_aq5, {{1, "NEGV"}, {7, "GND"}}, {{1, finding_kind::harmful}}},
+    // Waiting for the plate must not hide that the screen's two pins short
+    // the two supplies.
+    {"a screen on both high voltages before its plate",
+     two_pin_screen,
+     {{6, "HV1"}, {8, "HV2"}},
+     {{6, finding_kind::harmful}}},
+};
+
+TEST(wiring_rules, a_finding_is_harmful_or_waits_on_another_pin) {
+    for (const auto& c : kinds_of_finding) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::pair<int, finding_kind>> found;
+        for (const auto& violation : violations(c.roles, c.sources)) found.emplace_back(violation.pin, violation.kind);
+        EXPECT_EQ(found, c.found);
+    }
+}
+
+TEST(wiring_rules, the_harmful_findings_are_told_apart_from_the_rest) {
+    const auto found = violations(el84, {{4, "HEATER1"}, {6, "GND"}});
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(findings_of(found, finding_kind::harmful), std::vector<wiring_violation>{found[1]});
+    EXPECT_EQ(findings_of(found, finding_kind::incomplete), std::vector<wiring_violation>{found[0]});
 }
 
 }  // namespace

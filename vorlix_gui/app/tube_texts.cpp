@@ -113,6 +113,19 @@ status_text wiring_warned(const std::string& before, const std::string& warnings
     return {with_values(_("%s. Warning: %s"), {before, warnings}), status_tone::notice};
 }
 
+status_text wiring_missing(const std::string& before, const std::string& missing) {
+    // TRANSLATORS: after the status line's text while a wiring is built
+    // pin by pin with the outputs off; then the rules' sentences.
+    return {with_values(_("%s. Still missing before Output enable: %s"), {before, missing}), status_tone::notice};
+}
+
+status_text wiring_put_on_nc(const std::string& before, const std::string& tube) {
+    return {tube.empty() ? with_values(_("%s. The wiring was not complete: every pin was put on NC first."), {before})
+                         : with_values(_("%s. The wiring of the %s was not complete: every pin was put on NC first."),
+                                       {before, tube}),
+            status_tone::notice};
+}
+
 std::string rules_off_title(const std::string& title) {
     // TRANSLATORS: after the window's title while a setup without roles is
     // loaded: no wiring rule checks the clicks.

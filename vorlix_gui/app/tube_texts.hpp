@@ -36,6 +36,14 @@ tk::question heater_question(const vorlix::tube_setup& tube, double volts);
 // it: "...: settings applied at 12:00:00. Warning: Pin 7 of the 12AX7 is a
 // control grid: GND there ...".
 status_text wiring_warned(const std::string& before, const std::string& warnings);
+// The same with what an incomplete wiring still lacks: "...: settings
+// applied at 12:00:00. Still missing before Output enable: Pin 5 of the
+// 12AX7 is a heater: NULL there ...".
+status_text wiring_missing(const std::string& before, const std::string& missing);
+// A wiring still being built was cleared before the rules went: "...:
+// settings applied at 12:00:00. The wiring of the 12AX7 was not complete:
+// every pin was put on NC first."
+status_text wiring_put_on_nc(const std::string& before, const std::string& tube);
 // While a setup without roles is loaded no wiring rule guards the matrix:
 // the title ends in "(rules off)" and the status line starts with
 // "rules off: ".

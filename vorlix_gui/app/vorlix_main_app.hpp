@@ -25,6 +25,7 @@
 #include "tk/signal_watch.hpp"
 #include "tk/timer.hpp"
 #include "tk/variable.hpp"
+#include "tk/variable_trace.hpp"
 #include "tk/widget.hpp"
 #include "vorlix/tube_library.hpp"
 #include "vorlix/tube_setup.hpp"
@@ -150,7 +151,21 @@ private:
     // Puts a setup's pins in the matrix and applies them with the outputs
     // off; false, with nothing sent, when its wiring breaks a rule.
     bool wire_tube(const vorlix::tube_setup& tube);
-    void refuse(const std::vector<vorlix::wiring_violation>& violations, const std::string& tube);
+    // The rules' sentences in the status line and a message box that says why.
+    void refuse(const std::vector<vorlix::wiring_violation>& violations, const std::string& tube,
+                const std::string& why);
+    // What the rules find in the matrix for the loaded tube; empty outside tube mode.
+    std::vector<vorlix::wiring_violation> wiring_findings() const;
+    // A wiring may be left incomplete only while the box has acknowledged the outputs off.
+    bool may_build_wiring() const;
+    // What an incomplete wiring still lacks, after the status line's text.
+    void show_missing(const std::vector<vorlix::wiring_violation>& findings, const std::string& tube);
+    // The pin numbers of the pins an incomplete wiring waits on stand out.
+    void mark_missing_pins();
+    // Before the rules go (no tube, a setup without roles): an incomplete
+    // wiring is put on NC and applied first.
+    enum class wiring_cleared { not_needed, cleared, failed };
+    wiring_cleared clear_incomplete_wiring();
     // The rules' warnings on a wiring just sent, after the status line's text.
     void warn_of(const std::vector<vorlix::wiring_violation>& warnings, const std::string& tube);
     void pin_clicked();
@@ -231,6 +246,8 @@ private:
     std::optional<status_text> library_warning_;
     std::optional<tk::combobox> tube_chooser_;
     std::string plain_header_fg_;  // a pin number's colour, where the pin is used
+    std::string plain_header_bg_;
+    std::vector<tk::write_trace> matrix_traces_;  // the marks follow the matrix
 };
 
 }  // namespace vorlix_gui

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "app/setup_matrix.hpp"
+#include "app/tube_texts.hpp"
 #include "app/vorlix_main_app.hpp"
 #include "environment/platform/environment_variable.hpp"
 #include "environment/platform/translation.hpp"
@@ -90,7 +91,14 @@ void VorlixMainApp::bt_open_setup_pressed() {
         return;
     }
     setup_file_ = *file;
+    // No rule would judge a wiring left half built.
+    const std::string left = loaded_tube_ ? loaded_tube_->tube.value_or("") : std::string();
+    const auto cleared = setup.roles ? wiring_cleared::not_needed : clear_incomplete_wiring();
+    if (cleared == wiring_cleared::failed) return;
     wire_tube(setup);
+    if (cleared == wiring_cleared::cleared && status_.tone != status_tone::trouble &&
+        status_.tone != status_tone::danger)
+        show_status(wiring_put_on_nc(status_.text, left));
 }
 
 void VorlixMainApp::bt_save_setup_pressed() {

@@ -2,7 +2,12 @@
 // known, the window shows that tube (its roles under the pin numbers, its
 // base in the socket picture, its name in the title and the chooser) and
 // refuses every click that breaks the wiring rules before anything is sent.
+// A harmful click is refused at all times; one that leaves the wiring
+// incomplete (a heater with one end set) is sent while the box has the
+// outputs off, so that a wiring can be built pin by pin, and the pins it
+// still waits on are marked.
 
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 
@@ -34,6 +39,21 @@ vorlix::socket_sources sources_in(const pin_sources& pins) {
         sources[pin] = vorlix::window_source_order.at(static_cast<std::size_t>(pins[pin]));
     return sources;
 }
+
+// The status line's text, to be followed by more.
+std::string without_full_stop(std::string text) {
+    while (!text.empty() && text.back() == '.') text.pop_back();
+    return text;
+}
+
+bool tells_of_trouble(const status_text& status) {
+    return status.tone == status_tone::trouble || status.tone == status_tone::danger;
+}
+
+// The status line's colour for a notice: the marks belong to its sentences.
+const char* const missing_pin_background = "#ffd966";
+
+const char* const harmful_refusal = N_("Nothing was sent: this wiring would harm the tube.");
 
 }  // namespace
 
@@ -75,6 +95,28 @@ void VorlixMainApp::show_pin_roles() {
                           {"-width", loaded_tube_ ? 0 : 5},
                           {"-fg", unused ? std::string("gray50") : plain_header_fg_}});
     }
+    mark_missing_pins();
+}
+
+std::vector<vorlix::wiring_violation> VorlixMainApp::wiring_findings() const {
+    if (!loaded_tube_) return {};
+    return vorlix::check_wiring(sources_in(controls().pins), *loaded_tube_->roles);
+}
+
+bool VorlixMainApp::may_build_wiring() const {
+    return outputs_ == outputs_state::disabled && vorlix_output_enable.get() == 0 && !warming_;
+}
+
+void VorlixMainApp::mark_missing_pins() {
+    std::vector<int> missing;
+    for (const auto& finding : vorlix::findings_of(wiring_findings(), vorlix::finding_kind::incomplete))
+        missing.insert(missing.end(), finding.pins.begin(), finding.pins.end());
+    for (int pin = 1; pin <= PIN_COUNT; ++pin) {
+        tk::widget header(interp_, ".frame_top.pin_" + std::to_string(pin));
+        if (plain_header_bg_.empty()) plain_header_bg_ = header.cget("-bg");
+        const bool marked = std::find(missing.begin(), missing.end(), pin) != missing.end();
+        header.configure({{"-bg", marked ? std::string(missing_pin_background) : plain_header_bg_}});
+    }
 }
 
 void VorlixMainApp::load_tube_library() {
@@ -104,6 +146,7 @@ std::vector<std::string> VorlixMainApp::tube_entries(const std::string& typed) c
 
 void VorlixMainApp::build_tube_chooser() {
     load_tube_library();
+    for (const auto& pin : vorlix_rb_matrix) matrix_traces_.emplace_back(pin, [this] { mark_missing_pins(); });
     // Made last, so that the keyboard reaches the matrix, the port row and
     // the command row first, as before; placed at the end of the port row.
     const int spacing = pixels(10);
@@ -146,8 +189,13 @@ void VorlixMainApp::tube_chosen() {
     const std::string name = chosen_name(typed);
     print("Tube chosen:", name);
     if (name.empty() || typed == no_tube_entry()) {
+        const std::string left = loaded_tube_ ? loaded_tube_->tube.value_or("") : std::string();
+        const auto cleared = clear_incomplete_wiring();
+        if (cleared == wiring_cleared::failed) return;
         take_setup(std::nullopt);
         settled_.setup = std::nullopt;
+        if (cleared == wiring_cleared::cleared && !tells_of_trouble(status_))
+            show_status(wiring_put_on_nc(without_full_stop(status_.text), left));
         return;
     }
     if (!tubes_) return;
@@ -202,7 +250,7 @@ bool VorlixMainApp::wire_tube(const vorlix::tube_setup& tube) {
     if (tube.roles) {
         const auto violations = vorlix::check_wiring(sources_in(sources), *tube.roles);
         if (!violations.empty()) {
-            refuse(violations, tube.tube.value_or(""));
+            refuse(violations, tube.tube.value_or(""), _(harmful_refusal));
             return false;
         }
     }
@@ -217,14 +265,35 @@ bool VorlixMainApp::wire_tube(const vorlix::tube_setup& tube) {
     return true;
 }
 
-void VorlixMainApp::refuse(const std::vector<vorlix::wiring_violation>& violations, const std::string& tube) {
+void VorlixMainApp::refuse(const std::vector<vorlix::wiring_violation>& violations, const std::string& tube,
+                           const std::string& why) {
     std::string sentences;
     for (const auto& violation : violations)
         sentences += (sentences.empty() ? "" : "\n") + vorlix::violation_sentence(violation, tube);
     print("Refused:", sentences);
     show_status({sentences, status_tone::trouble});
-    services_.message_boxes->show_error(_("Refused"), _("Nothing was sent: this wiring would harm the tube."),
-                                        sentences);
+    services_.message_boxes->show_error(_("Refused"), why, sentences);
+}
+
+void VorlixMainApp::show_missing(const std::vector<vorlix::wiring_violation>& findings, const std::string& tube) {
+    const auto missing = vorlix::findings_of(findings, vorlix::finding_kind::incomplete);
+    if (missing.empty() || tells_of_trouble(status_)) return;
+    std::string sentences;
+    for (const auto& finding : missing)
+        sentences += (sentences.empty() ? "" : " ") + vorlix::violation_sentence(finding, tube);
+    print("Still missing:", sentences);
+    show_status(wiring_missing(without_full_stop(status_.text), sentences));
+}
+
+VorlixMainApp::wiring_cleared VorlixMainApp::clear_incomplete_wiring() {
+    if (wiring_findings().empty()) return wiring_cleared::not_needed;
+    print("Incomplete wiring: every pin on NC");
+    // Until the box has it, the window stays with the tube.
+    if (tube_chooser_) tube_chooser_->set(chooser_entry(*loaded_tube_));
+    for (const auto& pin : vorlix_rb_matrix) pin.set(0);
+    apply_vorlix_settings();
+    const bool reached = std::all_of(settled_.pins.begin(), settled_.pins.end(), [](int at) { return at == 0; });
+    return reached ? wiring_cleared::cleared : wiring_cleared::failed;
 }
 
 // Only once the box has the wiring: a refusal or a failure says more.
@@ -248,15 +317,22 @@ void VorlixMainApp::pin_clicked() {
     }
     pin_sources pins{};
     for (std::size_t pin = 0; pin < pins.size(); ++pin) pins[pin] = vorlix_rb_matrix[pin].get();
-    const auto violations = vorlix::check_wiring(sources_in(pins), *loaded_tube_->roles);
-    if (!violations.empty()) {
+    const auto findings = vorlix::check_wiring(sources_in(pins), *loaded_tube_->roles);
+    auto refused = vorlix::findings_of(findings, vorlix::finding_kind::harmful);
+    std::string why = _(harmful_refusal);
+    if (refused.empty() && !findings.empty() && !may_build_wiring()) {
+        refused = findings;
+        why = _("Nothing was sent: the outputs may be on, and this wiring is not complete.");
+    }
+    if (!refused.empty()) {
         for (std::size_t pin = 0; pin < pins.size(); ++pin) vorlix_rb_matrix[pin].set(settled_.pins[pin]);
-        refuse(violations, loaded_tube_->tube.value_or(""));
+        refuse(refused, loaded_tube_->tube.value_or(""), why);
         return;
     }
     const auto tube = *loaded_tube_;
     apply_vorlix_settings();
     warn_of(vorlix::wiring_warnings(sources_in(pins), *tube.roles), tube.tube.value_or(""));
+    show_missing(findings, tube.tube.value_or(""));
 }
 
 }  // namespace vorlix_gui

@@ -1,6 +1,7 @@
-// "Output enable" switched on with a tube loaded first asks whether the
-// heater supply is set to the tube's voltage, unless that voltage was the
-// one last confirmed; No leaves the outputs off.
+// "Output enable" switched on with a tube loaded is refused while the rules
+// find anything in the wiring (one built pin by pin may be incomplete);
+// then it asks whether the heater supply is set to the tube's voltage,
+// unless that voltage was the one last confirmed; No leaves the outputs off.
 //
 // A warm-up from the window, heaters first. Switching "Output enable" on
 // with a warm-up time set and a tube loaded sends the tool's first stage
@@ -44,6 +45,14 @@ bool answers_out_of_step(const std::exception_ptr& failure) {
 }  // namespace
 
 void VorlixMainApp::bt_output_enable_toggled() {
+    if (!warming_ && vorlix_output_enable.get() != 0 && loaded_tube()) {
+        if (const auto findings = wiring_findings(); !findings.empty()) {
+            vorlix_output_enable.set(0);
+            refuse(findings, loaded_tube()->tube.value_or(""),
+                   _("The outputs stay off: this wiring is not complete or would harm the tube."));
+            return;
+        }
+    }
     if (!warming_ && vorlix_output_enable.get() != 0 && loaded_tube() && !heater_supply_confirmed()) {
         // The box holds the outputs off still: nothing to send.
         vorlix_output_enable.set(0);

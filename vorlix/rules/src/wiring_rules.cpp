@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <iterator>
 #include <optional>
 #include <span>
 
@@ -129,6 +130,7 @@ struct wiring_rule {
     // {other} the source of the first of them; {each}: each of them with
     // its source.
     std::string_view reason;
+    finding_kind kind = finding_kind::harmful;
     scope applies_to = scope::pin;
 };
 
@@ -261,16 +263,17 @@ const wiring_rule rules[] = {
     // The tap is one side of the parallel wiring (12AX7 at 6.3 V: both ends
     // against the tap); anything else lights half a heater or none.
     {kinds({role_kind::heater_tap}), heater_supplies, tap_without_shared_ends,
-     "{source} there needs both heater ends on the other heater supply"},
+     "{source} there needs both heater ends on the other heater supply", finding_kind::incomplete},
     // A heater with a supply on one end only, or the same supply on both,
     // stays cold: a slip in the setup that would pass for a dead tube.
     {kinds({role_kind::heater, role_kind::filament}), heater_supplies | sources({source::null}), heater_end_unlit,
-     "{source} there leaves the {what} unlit with {other} on {pins}; its ends take HEATER1 and HEATER2"},
+     "{source} there leaves the {what} unlit with {other} on {pins}; its ends take HEATER1 and HEATER2",
+     finding_kind::incomplete},
     // Without plate voltage the screen (or a suppressor on high voltage)
     // takes all the cathode current and melts. Tied to the plate's supply
     // (triode strapping) it is fine.
     {kinds({role_kind::screen, role_kind::suppressor}), high_voltage, plate_without_high_voltage,
-     "{source} there burns it while its plate, {pins}, has no high voltage"},
+     "{source} there burns it while its plate, {pins}, has no high voltage", finding_kind::incomplete},
     // The same with no plate to take the current at all.
     {kinds({role_kind::screen, role_kind::suppressor}), high_voltage, no_plate,
      "{source} there burns it: its section of the tube has no plate"},
@@ -282,11 +285,11 @@ const wiring_rule rules[] = {
     // A floating grid charges up and lets the plate current run away. One
     // pin of a grid on two is enough to hold it.
     {kinds({role_kind::grid}), any_source, floats_under_a_live_plate,
-     "it floats while its plate, {pins}, has {other}; put it on NEGV", scope::electrode},
+     "it floats while its plate, {pins}, has {other}; put it on NEGV", finding_kind::incomplete, scope::electrode},
     // Two pins of one electrode on two sources short those sources inside
     // the tube.
     {electrode_roles, any_source, electrode_on_two_sources,
-     "{each} meet inside the tube; the pins of one electrode take one source", scope::electrode},
+     "{each} meet inside the tube; the pins of one electrode take one source", finding_kind::harmful, scope::electrode},
 };
 
 const wiring_rule warnings[] = {
@@ -295,7 +298,7 @@ const wiring_rule warnings[] = {
     {kinds({role_kind::grid}), any_source, without_bias_under_a_live_plate,
      "{source} there leaves it without bias while its plate, {pins}, has {other}; the plate current may pass the "
      "tube's ratings (NEGV biases it)",
-     scope::electrode},
+     finding_kind::warning, scope::electrode},
 };
 
 // The source an electrode judged as a whole is on: its first pin that has
@@ -337,7 +340,13 @@ std::vector<wiring_violation> judged(std::span<const wiring_rule> table, const s
     std::vector<wiring_violation> found;
     std::array<bool, pin_count> reported{};
     const auto is_reported = [&](int pin) { return reported[static_cast<std::size_t>(pin - 1)]; };
-    for (const auto& rule : table) {
+    // A pin that waits on another must not hide a harmful source on it.
+    std::vector<const wiring_rule*> ordered;
+    for (auto kind : {finding_kind::harmful, finding_kind::incomplete, finding_kind::warning})
+        for (const auto& rule : table)
+            if (rule.kind == kind) ordered.push_back(&rule);
+    for (const auto* rule_at : ordered) {
+        const auto& rule = *rule_at;
         for (int pin = 1; pin <= pin_count; ++pin) {
             if (is_reported(pin) || !in(rule.sources, wiring.at(pin))) continue;
             for (const auto& role : wiring.roles(pin)) {
@@ -351,7 +360,7 @@ std::vector<wiring_violation> judged(std::span<const wiring_rule> table, const s
                 }
                 const auto named = rule.breaks(wiring, pin, role);
                 if (!named) continue;
-                found.push_back({pin, role, given, filled(rule.reason, wiring, given, role, *named), pins});
+                found.push_back({pin, role, given, filled(rule.reason, wiring, given, role, *named), pins, rule.kind});
                 for (int at : pins) reported[static_cast<std::size_t>(at - 1)] = true;
                 break;
             }
@@ -369,6 +378,13 @@ std::vector<wiring_violation> check_wiring(const socket_sources& sources, const 
 
 std::vector<wiring_violation> wiring_warnings(const socket_sources& sources, const socket_roles& roles) {
     return judged(warnings, sources, roles);
+}
+
+std::vector<wiring_violation> findings_of(const std::vector<wiring_violation>& findings, finding_kind kind) {
+    std::vector<wiring_violation> found;
+    std::copy_if(findings.begin(), findings.end(), std::back_inserter(found),
+                 [kind](const auto& finding) { return finding.kind == kind; });
+    return found;
 }
 
 }  // namespace vorlix

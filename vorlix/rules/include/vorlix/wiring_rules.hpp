@@ -15,6 +15,19 @@
 
 namespace vorlix {
 
+// What a finding means for a wiring built pin by pin.
+enum class finding_kind {
+    // A source the pin's role never takes, or two sources meeting inside
+    // the tube: no pin set later makes it sound.
+    harmful,
+    // A rule that waits on another pin: a heater with one end still NULL, a
+    // grid still NULL under a live plate, a screen whose plate has no high
+    // voltage yet.
+    incomplete,
+    // Passed, but worth a word (wiring_warnings).
+    warning,
+};
+
 // One pin, or one electrode on several pins, whose source breaks a rule.
 struct wiring_violation {
     int pin = 0;    // 1 to pin_count; the first of pins
@@ -26,18 +39,23 @@ struct wiring_violation {
     // Every pin the finding is about, in pin order: the pin alone, or all
     // the pins of an electrode that the rule judges as a whole.
     std::vector<int> pins;
+    finding_kind kind = finding_kind::harmful;
 
     bool operator==(const wiring_violation&) const = default;
 };
 
-// At most one violation a pin (the first rule it breaks), pin 1 first;
-// empty when the wiring is sound. A pin with no roles is nc.
+// At most one violation a pin (the first rule it breaks, the harmful rules
+// before those that wait on another pin), pin 1 first; empty when the
+// wiring is sound. A pin with no roles is nc.
 std::vector<wiring_violation> check_wiring(const socket_sources& sources, const socket_roles& roles);
 
 // What the rules let pass but the user should hear of (a grid on GND under
 // a live plate runs the tube without bias), in the same form; a pin at
 // most once, pin 1 first.
 std::vector<wiring_violation> wiring_warnings(const socket_sources& sources, const socket_roles& roles);
+
+// Those of the findings that are of the kind, in their order.
+std::vector<wiring_violation> findings_of(const std::vector<wiring_violation>& findings, finding_kind kind);
 
 // "a heater", "the plate of section 2", "unused": what a pin is, as the
 // violation texts say it.
