@@ -199,6 +199,26 @@ std::function<void(const fs::path&)> text(const std::string& content) {
     return [content](const fs::path& file) { std::ofstream(file, std::ios::binary) << content; };
 }
 
+// Windows has no named pipes among a folder's files.
+void make_fifo(const fs::path& file) {
+#ifdef _WIN32
+    GTEST_SKIP() << "no FIFO can be made at " << file.string();
+#else
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+#endif
+}
+
+// Windows lets only a privileged or developer-mode user make one.
+void make_symlink(const fs::path& target, const fs::path& link) {
+    std::error_code error;
+    fs::create_symlink(target, link, error);
+#ifdef _WIN32
+    if (error) GTEST_SKIP() << "no symbolic link can be made at " << link.string() << ": " << error.message();
+#else
+    ASSERT_FALSE(error) << error.message();
+#endif
+}
+
 class unusable_user_file : public tube_library_test, public ::testing::WithParamInterface<unusable_case> {};
 
 TEST_P(unusable_user_file, is_skipped_naming_it_and_its_names_are_refused_while_the_rest_works) {
@@ -206,8 +226,12 @@ TEST_P(unusable_user_file, is_skipped_naming_it_and_its_names_are_refused_while_
     write(user, "KT88", "\"6550A\"");
     const auto file = user / param.file;
     param.make(file);
-    if (std::string(param.what) == "unreadable" && std::ifstream(file).good())
+    if (IsSkipped()) return;
+    if (std::string(param.what) == "unreadable" && std::ifstream(file).good()) {
+        // Windows takes the bits for the read-only attribute, which keeps the file from being removed.
+        fs::permissions(file, fs::perms::owner_all);
         GTEST_SKIP() << "the permission bits do not hold this user back";
+    }
     const tube_library library(shipped, user);
 
     ASSERT_EQ(library.skipped().size(), 1u);
@@ -244,19 +268,15 @@ INSTANTIATE_TEST_SUITE_P(
         unusable_case{"not_toml", "EL34.toml", text("tube = \n"), {"EL34", "6CA7"}, ":"},
         unusable_case{
             "nameless", "EL34.toml", text("[pins]\n1 = \"HV1\"\n"), {"EL34", "6CA7"}, ": a tube file names its type"},
-        unusable_case{"fifo",
-                      "EL34.toml",
-                      [](const fs::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); },
-                      {"EL34"},
-                      ": not a regular file"},
+        unusable_case{"fifo", "EL34.toml", make_fifo, {"EL34"}, ": not a regular file"},
         unusable_case{"dangling_symlink",
                       "EL34.toml",
-                      [](const fs::path& file) { fs::create_symlink(file.parent_path() / "gone.toml", file); },
+                      [](const fs::path& file) { make_symlink(file.parent_path() / "gone.toml", file); },
                       {"EL34"},
                       ": could not read the setup file: No such file or directory"},
         unusable_case{"symlink_loop",
                       "EL34.toml",
-                      [](const fs::path& file) { fs::create_symlink(file, file); },
+                      [](const fs::path& file) { make_symlink(file, file); },
                       {"EL34"},
                       ": could not read the setup file: "},
         unusable_case{"directory",

@@ -16,7 +16,9 @@
 #include <unistd.h>
 
 #include "vorlix/tube_setup.hpp"
-#ifndef _WIN32
+#ifdef _WIN32
+#include "vorlix/windows_api.hpp"
+#else
 #include <sys/stat.h>
 
 #include "file_size_limit.hpp"
@@ -135,6 +137,18 @@ TEST_F(setup_save_test, a_file_held_open_elsewhere_is_left_whole) {
     }
     EXPECT_EQ(content_of(file), old);
     EXPECT_EQ(entries_of(dir), std::vector<fs::path>{"EL34.toml"}) << "the temporary file is left";
+}
+
+// Windows has attributes in place of a mode: a hidden file stays hidden.
+TEST_F(setup_save_test, a_hidden_file_stays_hidden) {
+    const auto file = dir / "EL34.toml";
+    save_setup(file, setup_of("EL34", "HV1"));
+    ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_HIDDEN));
+    ASSERT_NE(GetFileAttributesW(file.c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u) << "the folder keeps no attributes";
+    save_setup(file, setup_of("EL34", "GND"));
+    EXPECT_EQ(load_setup(file), setup_of("EL34", "GND"));
+    EXPECT_NE(GetFileAttributesW(file.c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
+    EXPECT_EQ(entries_of(dir), std::vector<fs::path>{"EL34.toml"});
 }
 #endif
 

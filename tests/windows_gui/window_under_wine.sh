@@ -21,6 +21,12 @@
 #                    keeps its 96-dpi size; with --scale auto (which also
 #                    declares it aware of the monitor's dpi) it measures 192
 #                    dpi and is drawn about twice as large
+#   end-of-session   the session ends (wineboot --end-session, which sends
+#                    WM_QUERYENDSESSION) while the outputs are on: od goes
+#                    out and the window ends, asking nothing
+#   end-of-session-warming  the same during a warm-up of the library's EL34
+#                    (60 s typed, the heater question answered Yes): the
+#                    socket is made dead (od, reset, every pin NC)
 #   start-failure    a copy of the program without Tcl/Tk's library: started
 #                    with its error stream redirected it reports there and
 #                    ends with status 1; started as from Explorer, with no
@@ -72,6 +78,27 @@ fail() {
 source "$(dirname "$0")/wine_window.bash"
 
 commands_seen() { grep -c '^after ' "$work/sim.out" || true; }
+
+# The commands the box took after the first $1, one a line.
+sent_after() { sed -n 's/^after "\([^"]*\)".*/\1/p' "$work/sim.out" | tail -n +$(($1 + 1)); }
+
+# Ends the Wine session (WM_QUERYENDSESSION, then WM_ENDSESSION) and waits for
+# the window to be gone. Once the messages are answered the session may end
+# the process itself, as wineboot does, with status 0.
+end_session() {
+    wineboot --end-session >/dev/null 2>&1 || fail "wineboot --end-session failed"
+    for _ in $(seq 150); do
+        kill -0 "$gui_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$gui_pid" 2>/dev/null && fail "the window outlived the end of the session"
+    local status=0
+    wait "$gui_pid" || status=$?
+    gui_pid=
+    [ "$status" -eq 129 ] || [ "$status" -eq 0 ] ||
+        fail "vorlix_gui.exe ended with status $status at the end of the session"
+    console_has_line 'Ending on the end of the session' || fail "the window did not take the end of the session"
+}
 
 # A box with serial number $1 on COM port $2, as the USB serial driver files it.
 register_box() {
@@ -237,6 +264,59 @@ scale-auto)
     [ $((width_scaled * 10)) -ge $((width_as_of_old * 18)) ] ||
         fail "the window is $width_scaled pixels wide with --scale auto, $width_as_of_old without"
     close_gui
+    expect_no_error_report
+    ;;
+end-of-session)
+    register_box 0042 COM5
+    start_sim
+    start_gui "$gui" 'Vorlix switching box 1\.0\.0'
+    wait_for_line 30 '^after "sgs! off": pins: 1=NC 2=NC 3=NC ' "$work/sim.out" ||
+        fail "start-up did not send the initial state"
+    # Past the twelve pins' seven cells, the port, test, reset and refresh
+    # buttons to "Output enable".
+    focus "$window"
+    sleep 0.5
+    xdotool key --delay 30 --repeat 89 Tab
+    xdotool key space
+    wait_for_line 20 '^after "sx! oe"' "$work/sim.out" || fail "the window did not enable the outputs"
+    sleep 0.3
+    commands_before=$(commands_seen)
+    end_session
+    sent=$(sent_after "$commands_before")
+    [ "$sent" = "$(printf '%s\n' 'id!' 'sx! od')" ] || fail "the end of the session sent, in this order: $(echo $sent)"
+    tail -n 1 "$work/sim.out" | grep -q '| output: disabled' || fail "the outputs stayed on: $(tail -n 1 "$work/sim.out")"
+    expect_no_error_report
+    ;;
+end-of-session-warming)
+    register_box 0042 COM5
+    start_sim
+    start_gui "$gui" 'Vorlix switching box 1\.0\.0'
+    wait_for_line 30 '^after "sgs! off": pins: 1=NC 2=NC 3=NC ' "$work/sim.out" ||
+        fail "start-up did not send the initial state"
+    focus "$window"
+    sleep 0.5
+    xdotool key ctrl+t
+    sleep 0.3
+    xdotool type --delay 50 el34
+    xdotool key Return
+    wait_for_line 20 '^after "sgs! off": pins: 1=GND 2=HTR1 3=HV1 ' "$work/sim.out" || fail "choosing EL34 sent nothing"
+    sleep 0.5
+    # The warm-up's seconds, four stops past "Output enable"; then back to it.
+    focus "$window"
+    xdotool key --delay 30 --repeat 93 Tab
+    xdotool type --delay 50 60
+    xdotool key --delay 30 --repeat 4 shift+Tab
+    xdotool key space
+    question=$(find_window 'EL34' 20) || fail "Output enable asked nothing about the heater supply"
+    focus "$question"
+    xdotool key shift+Tab Return
+    wait_for_line 20 '^after "sx! oe": pins: 1=NC 2=HTR1 3=NC ' "$work/sim.out" || fail "the warm-up did not light the heaters"
+    sleep 0.5
+    commands_before=$(commands_seen)
+    end_session
+    sent=$(sent_after "$commands_before")
+    [ "$sent" = "$(printf '%s\n' 'id!' 'sx! od' 'sx! reset' 'sx! 1 NC' 'sx! 2 NC' 'sx! 3 NC' 'sx! 4 NC' 'sx! 5 NC' 'sx! 6 NC' 'sx! 7 NC' 'sx! 8 NC' 'sx! 9 NC' 'sx! 10 NC' 'sx! 11 NC' 'sx! 12 NC')" ] ||
+        fail "the end of the session during a warm-up sent, in this order: $(echo $sent)"
     expect_no_error_report
     ;;
 start-failure)

@@ -259,6 +259,23 @@ TEST_F(wine_tubes, user_files_that_cannot_be_used_are_skipped_with_a_warning_and
     EXPECT_EQ(wire, "");
 }
 
+// A folder in place of a file and a file that does not parse: each is
+// warned about, and the library's EL34 goes to the box as it stands.
+TEST_F(wine_tubes, a_broken_user_folder_does_not_stop_a_run_of_another_type) {
+    fs::create_directory(user_tubes / "EL84.toml");
+    std::ofstream(user_tubes / "kaputt.toml") << "tube = \"6V6\"\n[pins\n";
+    auto [tube, wire] = on_box({"--tube", "EL34"});
+    ASSERT_EQ(tube.exit_status, 0) << tube.err;
+    const std::string warning = tool_name + ": warning: user tube file skipped: ";
+    EXPECT_EQ(tube.err, warning + windows_path(user_tubes / "EL84.toml") + ": is a directory, not a setup file\n" +
+                            warning + windows_path(user_tubes / "kaputt.toml") +
+                            ":2:6: Error while parsing table header: expected ']', saw '\\n'\n");
+    EXPECT_EQ(tube.out.rfind("Tube: EL34, ", 0), 0u) << tube.out;
+    EXPECT_EQ(wire, frame("id!") + frame("sx! od") + frame("sx! reset") + frame("sgs! on") +
+                        pins_wire({"GND", "HTR1", "HV1", "HV2", "NV1", "NC", "HTR2", "GND", "NC", "NC", "NC", "NC"}) +
+                        frame("sx! oe"));
+}
+
 // The 12AX7's 6.3 V wiring with the tap on the same supply as one end.
 TEST_F(wine_tubes, a_users_file_that_breaks_the_rules_sends_nothing) {
     const auto file = user_tubes / "12AX7-\xce\xa9.toml";
