@@ -221,10 +221,14 @@ public:
                 setup.aliases = text_list(value, "aliases", "[\"ECC83\", \"7025\"]");
             } else if (key == "base") {
                 setup.base = read_base(value);
+            } else if (key == "basing") {
+                setup.basing = text_field(value, "basing");
             } else if (key == "heater_volts") {
                 setup.heater_volts = positive_number(value, "heater_volts", "6.3");
             } else if (key == "heater_amps") {
                 setup.heater_amps = positive_number(value, "heater_amps", "0.3");
+            } else if (key == "heater_amps_max") {
+                setup.heater_amps_max = positive_number(value, "heater_amps_max", "0.33");
             } else if (key == "sources") {
                 setup.sources = text_list(value, "sources", "[\"maker, data sheet, year\"]");
             } else if (key == "notes") {
@@ -233,8 +237,9 @@ public:
                 roles = &value;
             } else {
                 fail(key.source(), "unknown key \"" + std::string(key.str()) +
-                                       "\"; a setup holds tube, description, aliases, base, heater_volts, "
-                                       "heater_amps, sources, notes and the tables [pins] and [roles]");
+                                       "\"; a setup holds tube, description, aliases, base, basing, heater_volts, "
+                                       "heater_amps, heater_amps_max, sources, notes and the tables [pins] and "
+                                       "[roles]");
             }
         }
         if (!has_pins) fail("no table [pins]: a setup names the source of its pins there, such as 1 = \"GND\"");
@@ -343,8 +348,10 @@ std::string format_setup(const tube_setup& setup) {
     if (setup.description) text += "description = " + toml_string(*setup.description) + "\n";
     if (setup.aliases) text += "aliases = " + toml_array(*setup.aliases, false) + "\n";
     if (setup.base) text += "base = " + toml_string(base_name(*setup.base)) + "\n";
+    if (setup.basing) text += "basing = " + toml_string(*setup.basing) + "\n";
     if (setup.heater_volts) text += "heater_volts = " + toml_number(*setup.heater_volts) + "\n";
     if (setup.heater_amps) text += "heater_amps = " + toml_number(*setup.heater_amps) + "\n";
+    if (setup.heater_amps_max) text += "heater_amps_max = " + toml_number(*setup.heater_amps_max) + "\n";
     if (setup.sources) text += "sources = " + toml_array(*setup.sources, true) + "\n";
     if (setup.notes) text += "notes = " + toml_string(*setup.notes) + "\n";
     text += "\n[pins]\n";
