@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 
@@ -171,6 +172,43 @@ TEST_F(library_file, with_a_tapped_heater_in_parallel_is_the_6V3_twin_of_a_serie
         EXPECT_DOUBLE_EQ(*setup.parallel_heater_volts * 2, *setup.heater_volts);
         EXPECT_DOUBLE_EQ(*setup.parallel_heater_amps, *setup.heater_amps * 2);
         EXPECT_EQ(wired_heater(setup).volts, named_6v3 ? setup.parallel_heater_volts : setup.heater_volts);
+    }
+}
+
+// A basing code names one pinout: two types that give the same code and
+// differ on a pin have one of them wrong.
+TEST_F(library_file, types_with_the_same_basing_code_have_the_same_roles_pin_by_pin) {
+    std::map<std::string, const std::pair<fs::path, tube_setup>*> first_of_code;
+    for (const auto& tube : tubes) {
+        const auto& [file, setup] = tube;
+        if (!setup.basing) continue;
+        SCOPED_TRACE(file.string());
+        const auto [at, added] = first_of_code.emplace(*setup.basing, &tube);
+        if (added) continue;
+        const auto& [other_file, other] = *at->second;
+        EXPECT_EQ(setup.base, other.base) << "basing " << *setup.basing << " as in " << other_file.string();
+        for (int pin = 1; pin <= pin_count; ++pin) {
+            const auto index = static_cast<std::size_t>(pin - 1);
+            auto mine = (*setup.roles)[index], theirs = (*other.roles)[index];
+            std::sort(mine.begin(), mine.end());
+            std::sort(theirs.begin(), theirs.end());
+            EXPECT_EQ(mine, theirs) << "pin " << pin << " of basing " << *setup.basing << " differs from "
+                                    << other_file.string();
+        }
+    }
+}
+
+// Makers' sheets call a twin triode's internal shield "screen"; the role
+// screen is a tetrode's or pentode's grid 2, which takes high voltage.
+TEST_F(library_file, of_a_double_triode_has_no_screen) {
+    for (const auto& [file, setup] : tubes) {
+        SCOPED_TRACE(file.string());
+        const auto& description = *setup.description;
+        const bool double_triode = description.find("ouble triode") != std::string::npos ||
+                                   description.find("win triode") != std::string::npos;
+        if (double_triode) {
+            EXPECT_FALSE(has_role(setup, role_kind::screen));
+        }
     }
 }
 

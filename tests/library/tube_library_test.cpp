@@ -136,7 +136,7 @@ TEST(shipped_library, suggests_the_same_family_with_base_and_description) {
              miss{"6CA7", "no close match"},
              // Not the EL84 that 6BQ5 is.
              miss{"6AQ5", "no close match"},
-             miss{"12AT7", "no close match"},
+             miss{"12AY7", "no close match"},
          }) {
         EXPECT_EQ(library.suggestion_text(name), suggestion) << name;
     }

@@ -12,8 +12,10 @@ const std::string twelve_ax7 =
     "description = \"High-mu double triode\"\n"
     "aliases = [\"ECC83\", \"7025\"]\n"
     "base = \"noval\"\n"
+    "basing = \"9A\"\n"
     "heater_volts = 12.6\n"
     "heater_amps = 0.15\n"
+    "heater_amps_max = 0.165\n"
     "sources = [\n"
     "  \"RCA, 12AX7 data sheet, 1959\",\n"
     "  \"Mullard, ECC83 data sheet, 1957\",\n"
@@ -35,7 +37,9 @@ TEST(tube_facts, a_file_with_every_fact_and_roles_reads_them_all) {
     EXPECT_EQ(setup.aliases, (std::vector<std::string>{"ECC83", "7025"}));
     EXPECT_EQ(setup.base, base_type::noval);
     EXPECT_EQ(setup.heater_volts, 12.6);
+    EXPECT_EQ(setup.basing, "9A");
     EXPECT_EQ(setup.heater_amps, 0.15);
+    EXPECT_EQ(setup.heater_amps_max, 0.165);
     EXPECT_EQ(setup.sources,
               (std::vector<std::string>{"RCA, 12AX7 data sheet, 1959", "Mullard, ECC83 data sheet, 1957"}));
     EXPECT_EQ(setup.notes, "Heater in series; pin 9 stays open.");
@@ -52,8 +56,8 @@ TEST(tube_facts, a_file_with_every_fact_and_roles_reads_them_all) {
 
 TEST(tube_facts, a_file_of_today_has_none_of_them) {
     const auto setup = parse_setup("tube = \"6SN7\"\n[pins]\n2 = \"HV1\"\n", "6SN7.toml");
-    EXPECT_FALSE(setup.aliases || setup.base || setup.heater_volts || setup.heater_amps || setup.sources ||
-                 setup.notes || setup.roles);
+    EXPECT_FALSE(setup.aliases || setup.base || setup.basing || setup.heater_volts || setup.heater_amps ||
+                 setup.heater_amps_max || setup.sources || setup.notes || setup.roles);
     tube_setup same;
     same.tube = "6SN7";
     same.pins[1] = "HV1";
@@ -72,7 +76,8 @@ TEST(tube_facts, format_writes_the_facts_and_roles_back_and_reads_the_same) {
     const auto setup = parse_setup(twelve_ax7, "12AX7.toml");
     const auto text = format_setup(setup);
     EXPECT_EQ(parse_setup(text, "again.toml"), setup);
-    EXPECT_NE(text.find("aliases = [\"ECC83\", \"7025\"]\nbase = \"noval\"\nheater_volts = 12.6\nheater_amps = 0.15\n"
+    EXPECT_NE(text.find("aliases = [\"ECC83\", \"7025\"]\nbase = \"noval\"\nbasing = \"9A\"\nheater_volts = 12.6\n"
+                        "heater_amps = 0.15\nheater_amps_max = 0.165\n"
                         "sources = [\n  \"RCA, 12AX7 data sheet, 1959\",\n  \"Mullard, ECC83 data sheet, 1957\",\n]\n"),
               std::string::npos)
         << text;
@@ -186,6 +191,9 @@ INSTANTIATE_TEST_SUITE_P(
         bad_fact{
             "parallel_figures_without_roles", "parallel_heater_volts = 6.3\n[pins]\n",
             ":1:1: parallel_heater_volts is for a heater with a centre tap, and no pin in [roles] is a heater-tap"},
+        bad_fact{"heater_amps_max_zero", "heater_amps_max = 0\n[pins]\n",
+                 ":1:19: heater_amps_max must be a number above 0, such as 0.33"},
+        bad_fact{"basing_not_text", "basing = 9\n[pins]\n", ":1:10: basing must be a text in quotes"},
         bad_fact{"aliases_not_a_list", "aliases = \"ECC83\"\n[pins]\n",
                  ":1:11: aliases must be an array of texts in quotes, such as [\"ECC83\", \"7025\"]"},
         bad_fact{"alias_not_text", "aliases = [\"ECC83\", 7025]\n[pins]\n",

@@ -147,10 +147,10 @@ INSTANTIATE_TEST_SUITE_P(
         bad_file{"pins_not_a_table", "pins = [\"GND\"]\n",
                  ":1:8: pins must be a table: [pins] with lines such as 1 = \"GND\""},
         bad_file{"tube_not_text", "tube = 6\n[pins]\n", ":1:8: tube must be a text in quotes"},
-        bad_file{
-            "unknown_key", "[pins]\n[pin]\n",
-            ":2:2: unknown key \"pin\"; a setup holds tube, description, aliases, base, heater_volts, heater_amps, "
-            "parallel_heater_volts, parallel_heater_amps, sources, notes and the tables [pins] and [roles]"},
+        bad_file{"unknown_key", "[pins]\n[pin]\n",
+                 ":2:2: unknown key \"pin\"; a setup holds tube, description, aliases, base, basing, heater_volts, "
+                 "heater_amps, heater_amps_max, parallel_heater_volts, parallel_heater_amps, sources, notes and the "
+                 "tables [pins] and [roles]"},
         bad_file{"empty", "", ": no table [pins]: a setup names the source of its pins there, such as 1 = \"GND\""},
         bad_file{"comment_only", "# nothing\n",
                  ": no table [pins]: a setup names the source of its pins there, such as 1 = \"GND\""},

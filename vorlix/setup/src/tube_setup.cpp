@@ -241,6 +241,8 @@ public:
                 setup.aliases = text_list(value, "aliases", "[\"ECC83\", \"7025\"]");
             } else if (key == "base") {
                 setup.base = read_base(value);
+            } else if (key == "basing") {
+                setup.basing = text_field(value, "basing");
             } else if (key == "heater_volts") {
                 setup.heater_volts = positive_number(value, "heater_volts", "6.3");
             } else if (key == "heater_amps") {
@@ -248,6 +250,8 @@ public:
             } else if (key == "parallel_heater_volts" || key == "parallel_heater_amps") {
                 read_parallel_heater(key, value, setup);
                 if (!parallel_heater_key) parallel_heater_key = key;
+            } else if (key == "heater_amps_max") {
+                setup.heater_amps_max = positive_number(value, "heater_amps_max", "0.33");
             } else if (key == "sources") {
                 setup.sources = text_list(value, "sources", "[\"maker, data sheet, year\"]");
             } else if (key == "notes") {
@@ -256,9 +260,9 @@ public:
                 roles = &value;
             } else {
                 fail(key.source(), "unknown key \"" + std::string(key.str()) +
-                                       "\"; a setup holds tube, description, aliases, base, heater_volts, "
-                                       "heater_amps, parallel_heater_volts, parallel_heater_amps, sources, notes "
-                                       "and the tables [pins] and [roles]");
+                                       "\"; a setup holds tube, description, aliases, base, basing, heater_volts, "
+                                       "heater_amps, heater_amps_max, parallel_heater_volts, parallel_heater_amps, "
+                                       "sources, notes and the tables [pins] and [roles]");
             }
         }
         if (!has_pins) fail("no table [pins]: a setup names the source of its pins there, such as 1 = \"GND\"");
@@ -368,11 +372,13 @@ std::string format_setup(const tube_setup& setup) {
     if (setup.description) text += "description = " + toml_string(*setup.description) + "\n";
     if (setup.aliases) text += "aliases = " + toml_array(*setup.aliases, false) + "\n";
     if (setup.base) text += "base = " + toml_string(base_name(*setup.base)) + "\n";
+    if (setup.basing) text += "basing = " + toml_string(*setup.basing) + "\n";
     if (setup.heater_volts) text += "heater_volts = " + toml_number(*setup.heater_volts) + "\n";
     if (setup.heater_amps) text += "heater_amps = " + toml_number(*setup.heater_amps) + "\n";
     if (setup.parallel_heater_volts)
         text += "parallel_heater_volts = " + toml_number(*setup.parallel_heater_volts) + "\n";
     if (setup.parallel_heater_amps) text += "parallel_heater_amps = " + toml_number(*setup.parallel_heater_amps) + "\n";
+    if (setup.heater_amps_max) text += "heater_amps_max = " + toml_number(*setup.heater_amps_max) + "\n";
     if (setup.sources) text += "sources = " + toml_array(*setup.sources, true) + "\n";
     if (setup.notes) text += "notes = " + toml_string(*setup.notes) + "\n";
     text += "\n[pins]\n";

@@ -19,8 +19,10 @@
 // 12 alike) is an error.
 //
 // What the tube is, all optional: `aliases` (texts: other type names),
-// `base` (UX4, UX5, UX6, B7G, noval, octal, loctal, magnoval), `heater_volts`
-// and `heater_amps` (numbers above 0), `sources` (texts: where the pinout
+// `base` (UX4, UX5, UX6, B7G, noval, octal, loctal, magnoval), `basing`
+// (a text: the basing code a source gives, such as "9A"), `heater_volts`,
+// `heater_amps` (the nominal current) and `heater_amps_max` (numbers above
+// 0), `sources` (texts: where the pinout
 // comes from), `notes` (a text shown before sending), and the table
 // `roles`, keyed like `pins`, whose values are a role or an array of roles
 // (`3 = ["cathode:2", "suppressor:2"]`); with [roles], a pin it leaves out
@@ -60,10 +62,12 @@ struct tube_setup {
 
     std::optional<std::vector<std::string>> aliases;
     std::optional<base_type> base;
+    std::optional<std::string> basing;
     std::optional<double> heater_volts;
     std::optional<double> heater_amps;
     std::optional<double> parallel_heater_volts;
     std::optional<double> parallel_heater_amps;
+    std::optional<double> heater_amps_max;
     std::optional<std::vector<std::string>> sources;
     std::optional<std::string> notes;
     // Present when the file has [roles]; a pin it leaves out has none (nc).
