@@ -9,31 +9,13 @@
 #include <vector>
 
 #include "../gui_env/temp_dir.hpp"
+#include "six_sn7_setup.hpp"
 #include "window_fixture.hpp"
 
 namespace vorlix_gui::testing {
 namespace {
 
-const char* const six_sn7 = R"(tube = "6SN7"
-[pins]
-1 = "NEGV"
-2 = "HV1"
-3 = "GND"
-4 = "NEGV"
-5 = "HV2"
-6 = "GND"
-7 = "HEATER1"
-8 = "HEATER2"
-[roles]
-1 = "grid:2"
-2 = "plate:2"
-3 = "cathode:2"
-4 = "grid"
-5 = "plate"
-6 = "cathode"
-7 = "heater"
-8 = "heater"
-)";
+const std::string six_sn7 = six_sn7_setup();
 
 const std::vector<std::string> dead_socket{"sx! od",   "sx! reset", "sx! 1 NC",  "sx! 2 NC", "sx! 3 NC",
                                            "sx! 4 NC", "sx! 5 NC",  "sx! 6 NC",  "sx! 7 NC", "sx! 8 NC",

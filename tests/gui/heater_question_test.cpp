@@ -5,33 +5,11 @@
 #include <vector>
 
 #include "../gui_env/temp_dir.hpp"
+#include "six_sn7_setup.hpp"
 #include "window_fixture.hpp"
 
 namespace vorlix_gui::testing {
 namespace {
-
-// A 6SN7, with its heater voltage or without.
-std::string six_sn7_at(const std::optional<std::string>& volts) {
-    return "tube = \"6SN7\"\n" + (volts ? "heater_volts = " + *volts + "\n" : std::string()) + R"([pins]
-1 = "NEGV"
-2 = "HV1"
-3 = "GND"
-4 = "NEGV"
-5 = "HV2"
-6 = "GND"
-7 = "HEATER1"
-8 = "HEATER2"
-[roles]
-1 = "grid:2"
-2 = "plate:2"
-3 = "cathode:2"
-4 = "grid"
-5 = "plate"
-6 = "cathode"
-7 = "heater"
-8 = "heater"
-)";
-}
 
 class heater_question_test : public window_test {
 protected:
@@ -69,7 +47,7 @@ TEST_F(heater_question_test, switching_the_outputs_on_asks_for_each_voltage_not_
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(s.name);
-        if (s.opened_volts) open_setup(six_sn7_at(*s.opened_volts));
+        if (s.opened_volts) open_setup(six_sn7_setup(*s.opened_volts));
         app->warm_up->set_seconds(s.warm_up_seconds);
         ASSERT_EQ(app->vorlix_output_enable.get(), 0);
         clear_records();
@@ -137,7 +115,7 @@ TEST_F(heater_question_test, a_tapped_heater_is_asked_the_voltage_of_the_wiring_
 
 // Without a tube, or with one whose heater is not given, there is nothing to confirm.
 TEST_F(heater_question_test, nothing_is_asked_without_a_heater_voltage) {
-    for (const std::string& text : {std::string("[pins]\n2 = \"HV1\"\n"), six_sn7_at(std::nullopt)}) {
+    for (const std::string& text : {std::string("[pins]\n2 = \"HV1\"\n"), six_sn7_setup(std::nullopt)}) {
         open_setup(text);
         clear_records();
         invoke(output_enable());

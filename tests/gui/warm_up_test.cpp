@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../gui_env/temp_dir.hpp"
+#include "six_sn7_setup.hpp"
 #include "vorlix/errors.hpp"
 #include "vorlix/serial_port.hpp"
 #include "vorlix_sim/box_simulator.hpp"
@@ -21,26 +22,7 @@ namespace {
 using namespace std::chrono_literals;
 using vorlix::sim::source;
 
-const char* const six_sn7 = R"(tube = "6SN7"
-[pins]
-1 = "NEGV"
-2 = "HV1"
-3 = "GND"
-4 = "NEGV"
-5 = "HV2"
-6 = "GND"
-7 = "HEATER1"
-8 = "HEATER2"
-[roles]
-1 = "grid:2"
-2 = "plate:2"
-3 = "cathode:2"
-4 = "grid"
-5 = "plate"
-6 = "cathode"
-7 = "heater"
-8 = "heater"
-)";
+const std::string six_sn7 = six_sn7_setup();
 const std::array<int, 12> six_sn7_matrix{4, 1, 3, 4, 2, 3, 6, 5, 0, 0, 0, 0};
 
 // The same pins, with nothing to say which are the heater's.
@@ -266,7 +248,7 @@ TEST_F(warm_up_test, with_no_time_or_no_tube_output_enable_applies_at_once) {
     struct plain_case {
         std::string name;
         int seconds;
-        const char* setup;
+        std::string setup;
         std::string status_before;  // a setup without roles has no rule to guard it
     };
     for (const auto& c :
