@@ -3,8 +3,10 @@
 // before the command went out (bit 2), left over from an earlier reply; the
 // rest is what the box sends on a connected link.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -19,12 +21,22 @@ namespace {
 using namespace vorlix::fuzz;
 
 struct command_reply {
+    std::string_view command;
     std::string_view end_marker;
     std::string_view echo_prefix;
 };
 
-constexpr command_reply setx_reply{"!end sx!", "rx==> "};
-constexpr command_reply setgs_reply{"!end sgs!", ""};
+constexpr command_reply setx_reply{"sx! 1 g1", "!end sx!", "rx==> "};
+constexpr command_reply setgs_reply{"sgs! on", "!end sgs!", ""};
+
+// Every command's end marker: one that answers no command breaks the run.
+bool is_end_marker(std::string_view text) {
+    return text == "!end id!" || text == setx_reply.end_marker || text == setgs_reply.end_marker;
+}
+
+// The identification was the last command answered before this one.
+const std::string stray_marker_text =
+    "the box sent an end marker no command asked for (after \"id!\"); its answers cannot be matched to the commands";
 
 struct expected_command {
     ending how = ending::serial_error;
@@ -52,8 +64,16 @@ expected_command predict(std::string_view reply, std::size_t leftover, const com
             return want;
         }
         if (debug) want.console.append(kind.echo_prefix).append(without_trailing_space(line)).push_back('\n');
+        if (is_end_marker(without_trailing_space(line))) {
+            // Not sent: its answer could no longer be told from the stray one.
+            want.how = ending::stray_marker;
+            want.message = stray_marker_text;
+            want.consumed = leftover;
+            return want;
+        }
         reply.remove_prefix(leftover);
     }
+    std::optional<std::string> refusal;
     for (const auto& line : lines_as_read(reply)) {
         want.consumed = leftover + line.end;
         if (auto at = first_non_ascii(line.raw)) {
@@ -72,10 +92,23 @@ expected_command predict(std::string_view reply, std::size_t leftover, const com
             return want;
         }
         if (text == kind.end_marker) {
+            if (refusal) {
+                want.how = ending::refused;
+                want.message = "the box refused \"" + std::string(kind.command) + "\": " + *refusal;
+                // An exception's text ends at its first NUL byte.
+                want.message.resize(std::min(want.message.size(), want.message.find('\0')));
+                return want;
+            }
             want.how = ending::returned_true;
             want.message.clear();
             return want;
         }
+        if (is_end_marker(text)) {
+            want.how = ending::stray_marker;
+            want.message = stray_marker_text;
+            return want;
+        }
+        if (!refusal && text.starts_with("ERR")) refusal = std::string(text);
     }
     return want;
 }

@@ -25,6 +25,10 @@ std::string_view name(ending how) {
             return "encode_error";
         case ending::index_error:
             return "index_error";
+        case ending::stray_marker:
+            return "stray end marker";
+        case ending::refused:
+            return "refused command";
         case ending::response_timeout:
             return "response time-out";
     }
@@ -47,6 +51,10 @@ outcome observe(const std::function<bool()>& call) {
         result = {ending::encode_error, e.what()};
     } catch (const index_error& e) {
         result = {ending::index_error, e.what()};
+    } catch (const stray_marker_error& e) {
+        result = {ending::stray_marker, e.what()};
+    } catch (const refused_command_error& e) {
+        result = {ending::refused, e.what()};
     } catch (const std::runtime_error& e) {
         const std::string_view text = e.what();
         if (text != "Errorneous vorlix response" && !text.starts_with("the reply to \""))

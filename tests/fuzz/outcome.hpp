@@ -18,6 +18,8 @@ enum class ending {
     decode_error,
     encode_error,
     index_error,
+    stray_marker,
+    refused,
     response_timeout
 };
 
