@@ -89,9 +89,20 @@ class new_tube_cases : public new_tube, public ::testing::WithParamInterface<new
 std::string with_folders(std::string text, const fs::path& user, const fs::path& shipped) {
     for (const auto& [word, folder] :
          {std::pair{std::string("USER"), user}, std::pair{std::string("SHIPPED"), shipped}})
-        if (const auto at = text.find(word); at != std::string::npos) text.replace(at, word.size(), folder.string());
+        if (const auto at = text.find(word); at != std::string::npos) {
+            // "USER/6AX7.toml": the separator is the platform's.
+            const bool before_name = text.compare(at + word.size(), 1, "/") == 0;
+            text.replace(at, word.size() + (before_name ? 1 : 0), (before_name ? folder / "" : folder).string());
+        }
     return text;
 }
+
+#ifdef _WIN32
+// Names that differ only in letter case are one file there.
+const char* const users_other_file_error = "USER/6ax7.toml: is there already; it was left as it is";
+#else
+const char* const users_other_file_error = "6ax7 is already a type of your own, in USER/6AX7.toml";
+#endif
 
 TEST_P(new_tube_cases, writes_the_file_or_says_why_not_and_writes_nothing) {
     const auto& param = GetParam();
@@ -129,10 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {"--new-tube", "6AX7"},
                       2,
                       "USER/6AX7.toml: is there already; it was left as it is"},
-        new_tube_case{"a_name_of_a_users_other_file",
-                      {"--new-tube", "6ax7", "--replace"},
-                      2,
-                      "6ax7 is already a type of your own, in USER/6AX7.toml"},
+        new_tube_case{"a_name_of_a_users_other_file", {"--new-tube", "6ax7", "--replace"}, 2, users_other_file_error},
         new_tube_case{"a_shipped_name",
                       {"--new-tube", "12AX7", "--like", "12AX7"},
                       2,
