@@ -187,15 +187,21 @@ TEST_F(warm_up_test, closing_the_window_during_the_countdown_makes_the_socket_de
 
 // A stage that fails halfway: the socket is made dead on the same link,
 // and no countdown follows.
-class failing_warm_up_test : public window_test {};
+class failing_warm_up_test : public window_test {
+protected:
+    // A 6SN7 opened, with a warm-up of one second.
+    void SetUp() override {
+        start();
+        app->vorlix_comport.set("/dev/ttyUSB7");
+        dialogs->answers.push_back(files.write("tube.toml", six_sn7).string());
+        invoke(cell(".frame_bottom", 1, 0));
+        app->warm_up->set_seconds(1);
+    }
+
+    temp_dir files;
+};
 
 TEST_F(failing_warm_up_test, a_failed_first_stage_makes_the_socket_dead_and_says_where_it_stopped) {
-    start();
-    app->vorlix_comport.set("/dev/ttyUSB7");
-    temp_dir files;
-    dialogs->answers.push_back(files.write("tube.toml", six_sn7).string());
-    invoke(cell(".frame_bottom", 1, 0));
-    app->warm_up->set_seconds(1);
     box->responder = [](std::string_view command) {
         return command == "sx! oe" ? std::string("\r\n") : identifying_reply(command);
     };
@@ -221,12 +227,6 @@ TEST_F(failing_warm_up_test, a_failed_first_stage_makes_the_socket_dead_and_says
 // The first stage's last answer comes twice: the quiet wait before the
 // countdown finds the second.
 TEST_F(failing_warm_up_test, answers_out_of_step_make_the_socket_dead_and_leave_the_outputs_unknown) {
-    start();
-    app->vorlix_comport.set("/dev/ttyUSB7");
-    temp_dir files;
-    dialogs->answers.push_back(files.write("tube.toml", six_sn7).string());
-    invoke(cell(".frame_bottom", 1, 0));
-    app->warm_up->set_seconds(1);
     box->responder = [](std::string_view command) {
         return identifying_reply(command) + (command == "sx! oe" ? "!end sx!\r\n" : "");
     };

@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "fake_port.hpp"
+#include "tool_with_library.hpp"
 #include "vorlix/installed_tubes.hpp"
 #include "vorlix/tool.hpp"
 #include "vorlix/tube_library.hpp"
@@ -62,14 +63,7 @@ protected:
     ~new_tube() override { fs::remove_all(dir); }
 
     int run(std::vector<std::string> args) {
-        args.insert(args.begin(), "vorlix");
-        std::vector<const char*> argv;
-        for (const auto& a : args) argv.push_back(a.c_str());
-        const tube_folders folders{shipped, user};
-        return run_vorlix(
-                   static_cast<int>(argv.size()), argv.data(), fake_opener(box), out, err,
-                   [] { return std::vector<port_info>{}; }, [folders] { return folders; })
-            .value_or(0);
+        return run_tool_with_library(std::move(args), box, out, err, {shipped, user});
     }
 
     tube_setup shipped_type() const { return load_setup(shipped / "12AX7.toml"); }

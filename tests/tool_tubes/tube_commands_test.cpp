@@ -14,6 +14,7 @@
 #include "check_command.hpp"
 #include "fake_port.hpp"
 #include "program.hpp"
+#include "tool_with_library.hpp"
 #include "tube_table.hpp"
 #include "vorlix/tool.hpp"
 #include "vorlix/tube_library.hpp"
@@ -242,14 +243,7 @@ protected:
 
     // The tool with these folders as its library.
     int run_with_library(std::vector<std::string> args) {
-        args.insert(args.begin(), "vorlix");
-        std::vector<const char*> argv;
-        for (const auto& a : args) argv.push_back(a.c_str());
-        const tube_folders folders{shipped, user};
-        return run_vorlix(
-                   static_cast<int>(argv.size()), argv.data(), fake_opener(box), out, err,
-                   [] { return std::vector<port_info>{}; }, [folders] { return folders; })
-            .value_or(0);
+        return run_tool_with_library(std::move(args), box, out, err, {shipped, user});
     }
 
     tube_folder_pair() {

@@ -115,6 +115,23 @@ start_sim() {
     wait_for_line 10 '^port: ' "$work/sim.out" || fail "the simulator reported no port"
 }
 
+# The window on the simulated box at COM5, once it has sent its initial state.
+start_with_box() {
+    register_box 0042 COM5
+    start_sim
+    start_gui "$gui" 'Vorlix switching box 1\.0\.0'
+    wait_for_line 30 '^after "sgs! off": pins: 1=NC 2=NC 3=NC ' "$work/sim.out" ||
+        fail "start-up did not send the initial state"
+}
+
+# Ctrl+T, a name typed in any case, Return.
+choose_el34() {
+    xdotool key ctrl+t
+    sleep 0.3
+    xdotool type --delay 50 el34
+    xdotool key Return
+}
+
 # Waits for a message box titled $1 and dismisses it with the keyboard.
 dismiss_error_box() {
     local box
@@ -196,19 +213,12 @@ start-and-click)
     expect_no_error_report
     ;;
 tube-chooser)
-    register_box 0042 COM5
-    start_sim
-    start_gui "$gui" 'Vorlix switching box 1\.0\.0'
-    wait_for_line 30 '^after "sgs! off": pins: 1=NC 2=NC 3=NC ' "$work/sim.out" ||
-        fail "start-up did not send the initial state"
+    start_with_box
     # Ctrl+T, a name typed in any case, Return: the library's EL34 is wired
     # with the outputs off, and the title names it.
     focus "$window"
     sleep 0.5
-    xdotool key ctrl+t
-    sleep 0.3
-    xdotool type --delay 50 el34
-    xdotool key Return
+    choose_el34
     wait_for_line 20 '^after "sgs! off": pins: 1=GND 2=HTR1 3=HV1 4=HV2 5=NV1 6=NC 7=HTR2 8=GND 9=NC 10=NC 11=NC 12=NC \| output: disabled' \
         "$work/sim.out" || fail "choosing EL34 did not wire the socket for it"
     sleep 0.5
@@ -267,11 +277,7 @@ scale-auto)
     expect_no_error_report
     ;;
 end-of-session)
-    register_box 0042 COM5
-    start_sim
-    start_gui "$gui" 'Vorlix switching box 1\.0\.0'
-    wait_for_line 30 '^after "sgs! off": pins: 1=NC 2=NC 3=NC ' "$work/sim.out" ||
-        fail "start-up did not send the initial state"
+    start_with_box
     # Past the twelve pins' seven cells, the port, test, reset and refresh
     # buttons to "Output enable".
     focus "$window"
@@ -288,17 +294,10 @@ end-of-session)
     expect_no_error_report
     ;;
 end-of-session-warming)
-    register_box 0042 COM5
-    start_sim
-    start_gui "$gui" 'Vorlix switching box 1\.0\.0'
-    wait_for_line 30 '^after "sgs! off": pins: 1=NC 2=NC 3=NC ' "$work/sim.out" ||
-        fail "start-up did not send the initial state"
+    start_with_box
     focus "$window"
     sleep 0.5
-    xdotool key ctrl+t
-    sleep 0.3
-    xdotool type --delay 50 el34
-    xdotool key Return
+    choose_el34
     wait_for_line 20 '^after "sgs! off": pins: 1=GND 2=HTR1 3=HV1 ' "$work/sim.out" || fail "choosing EL34 sent nothing"
     sleep 0.5
     # The warm-up's seconds, four stops past "Output enable"; then back to it.

@@ -84,7 +84,7 @@ void make_dead_after_failure(vorlix_comm& link, run_record& record, std::ostream
     const bool out_of_step = is_stray_marker(failure);
     // A run with --off was doing this already: once more only where stray
     // markers stopped it, as they no longer will.
-    if (record.off ? !out_of_step : !record.outputs_may_be_on && !out_of_step) return;
+    if (!out_of_step && (record.off || !record.outputs_may_be_on)) return;
     make_dead_bounded(link, record.after_failure, record.after_failure_error, out);
 }
 
