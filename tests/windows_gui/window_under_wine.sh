@@ -308,6 +308,8 @@ end-of-session-warming)
     xdotool key space
     question=$(find_window 'EL34' 20) || fail "Output enable asked nothing about the heater supply"
     focus "$question"
+    # Keys sent before Wine gives the box's default button its focus are lost.
+    sleep 0.5
     xdotool key shift+Tab Return
     wait_for_line 20 '^after "sx! oe": pins: 1=NC 2=HTR1 3=NC ' "$work/sim.out" || fail "the warm-up did not light the heaters"
     sleep 0.5
