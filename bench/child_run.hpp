@@ -1,13 +1,17 @@
 #pragma once
 
-// A program started with posix_spawn, its standard streams on /dev/null,
-// and waited for with wait4, which also gives its peak memory.
+// A program started with its standard streams on /dev/null and waited for;
+// measuring its peak memory starts it through the small starter
+// vorlix_bench_peak, which reports what wait4 gave it.
 
 #include <sys/types.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "child_process.hpp"
 
 namespace vorlix::bench {
 
@@ -21,9 +25,8 @@ enum class peak_memory { not_measured, measured };
 
 class child_run {
 public:
-    // Measured peak memory means starting the program through the small
-    // starter vorlix_bench_peak, which costs time. Throws
-    // std::runtime_error when the program cannot be started.
+    // Measured peak memory costs time. Throws std::runtime_error when the
+    // program cannot be started.
     child_run(const std::string& path, const std::vector<std::string>& arguments,
               peak_memory peak = peak_memory::not_measured);
     ~child_run();
@@ -31,14 +34,13 @@ public:
     child_run(const child_run&) = delete;
     child_run& operator=(const child_run&) = delete;
 
-    pid_t pid() const { return pid_; }
-    std::chrono::steady_clock::time_point started() const { return start_; }
+    pid_t pid() const { return program_->pid(); }
+    std::chrono::steady_clock::time_point started() const { return program_->started(); }
     child_end wait();
 
 private:
-    std::chrono::steady_clock::time_point start_;
-    pid_t pid_ = -1;
     int peak_report_ = -1;  // read end of the starter's descriptor 3
+    std::optional<testing::child_process> program_;
 };
 
 child_end run_to_end(const std::string& path, const std::vector<std::string>& arguments,

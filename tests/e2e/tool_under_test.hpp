@@ -9,13 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "subprocess.hpp"
+#include "child_process.hpp"
 
 #ifdef VORLIX_TOOL_ON_WINE
 #include "wine_com_port.hpp"
 #endif
 
 namespace vorlix::e2e {
+
+using testing::child_process;
+using testing::run_program;
+using testing::run_result;
 
 inline const std::string tool_program = VORLIX_TOOL_PATH;
 

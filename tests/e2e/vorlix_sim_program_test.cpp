@@ -9,14 +9,13 @@
 #include <regex>
 
 #include "child_process.hpp"
-#include "subprocess.hpp"
 
 namespace vorlix {
 namespace {
 
 using namespace std::chrono_literals;
-using e2e::child_process;
-using e2e::run_program;
+using testing::child_process;
+using testing::run_program;
 
 const std::string simulator = VORLIX_SIM_PATH;
 const std::string tool = VORLIX_TOOL_PATH;

@@ -5,14 +5,13 @@
 #include <cstring>
 
 #include "child_process.hpp"
-#include "subprocess.hpp"
 #include "vorlix_sim/box_simulator.hpp"
 
 namespace vorlix {
 namespace {
 
-using e2e::run_program;
 using sim::box_simulator;
+using testing::run_program;
 
 const std::string tool = VORLIX_TOOL_PATH;
 
@@ -52,7 +51,7 @@ TEST(tool_argument_run, port_given_with_equals_sign_sets_the_box) {
 }
 
 // The tool with its standard output on a full disk.
-e2e::run_result run_into_full_disk(const std::vector<std::string>& args) {
+testing::run_result run_into_full_disk(const std::vector<std::string>& args) {
     std::vector<std::string> words{"-c", "exec \"$0\" \"$@\" > /dev/full", tool};
     words.insert(words.end(), args.begin(), args.end());
     return run_program("/bin/sh", words);
@@ -82,7 +81,7 @@ TEST(tool_argument_run, output_whose_reader_is_gone_fails_the_run_after_the_box_
     box_simulator box;
     std::vector<std::string> args{"-p", box.port_name(), "tube.cfg"};
     args.insert(args.end(), 12, "GND");
-    e2e::child_process run(tool, args);
+    testing::child_process run(tool, args);
     run.close_output();
     const int status = run.wait(std::chrono::seconds(10));
     const auto report = run.error_output();

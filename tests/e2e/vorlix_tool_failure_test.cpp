@@ -7,7 +7,7 @@
 
 #include <filesystem>
 
-#include "subprocess.hpp"
+#include "child_process.hpp"
 #include "vorlix_sim/box_simulator.hpp"
 
 namespace vorlix {
@@ -51,7 +51,7 @@ TEST_F(tool_failure, markers_sent_twice_with_commands_lost_fail_the_run_and_kill
     faults.kinds = {sim::fault_kind::lost_command};
     options.random_faults = faults;
     sim::box_simulator box(options);
-    const auto run = e2e::run_program(tool, {"-p", box.port_name(), "--tube", "EL34"}, 60s);
+    const auto run = testing::run_program(tool, {"-p", box.port_name(), "--tube", "EL34"}, 60s);
     EXPECT_EQ(run.exit_status, 1) << run.out;
     EXPECT_EQ(run.err.rfind("vorlix: error: the box sent an end marker no command asked for (after \"", 0), 0u)
         << run.err;
@@ -67,7 +67,7 @@ TEST_F(tool_failure, a_lost_output_disable_after_the_warm_up_kills_the_socket) {
     sim::box_options options;
     options.lost_commands = {second_stage_od};
     sim::box_simulator box(options);
-    const auto run = e2e::run_program(tool, {"-p", box.port_name(), "--tube", "EL34", "--warm-up", "1"}, 30s);
+    const auto run = testing::run_program(tool, {"-p", box.port_name(), "--tube", "EL34", "--warm-up", "1"}, 30s);
     EXPECT_EQ(run.exit_status, 1) << run.out;
     EXPECT_NE(run.err.find("vorlix: \"sx! od\" failed: I/O error: the box sent an empty reply line or nothing within "
                            "the read time-out; the socket is dead\n"),
@@ -82,7 +82,7 @@ TEST_F(tool_failure, a_refused_command_names_the_command_and_the_box_line) {
     sim::box_options options;
     options.lines_before_end = {"ERR bad argument"};
     sim::box_simulator box(options);
-    const auto run = e2e::run_program(tool, {"-p", box.port_name(), "--tube", "EL34"}, 30s);
+    const auto run = testing::run_program(tool, {"-p", box.port_name(), "--tube", "EL34"}, 30s);
     EXPECT_EQ(run.exit_status, 1) << run.out;
     // The first command is od: the outputs may still be on from before.
     EXPECT_EQ(run.err.substr(0, run.err.find('\n')),

@@ -10,17 +10,17 @@
 #include <fstream>
 #include <thread>
 
-#include "subprocess.hpp"
+#include "child_process.hpp"
 #include "vorlix_sim/box_simulator.hpp"
 
 namespace vorlix {
 namespace {
 
 using namespace std::chrono_literals;
-using e2e::run_program;
 using sim::box_simulator;
 using sim::relay_state;
 using sim::source;
+using testing::run_program;
 
 namespace fs = std::filesystem;
 

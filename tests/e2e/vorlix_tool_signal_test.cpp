@@ -51,7 +51,7 @@ TEST_P(tool_stopped_by_a_signal, disables_the_outputs_gives_the_port_back_and_ex
     sim::box_simulator box(options);
     std::vector<std::string> arguments{"-p", box.port_name(), "tube.cfg"};
     arguments.insert(arguments.end(), 12, "HV1");
-    e2e::child_process run(tool, arguments);
+    testing::child_process run(tool, arguments);
 
     ASSERT_TRUE(box.wait_for_commands(6, 10s));  // the identification, od, reset, grid short, two pins
     run.send_signal(c.signal);
@@ -83,7 +83,7 @@ TEST(tool_stopped_by_a_signal, a_box_gone_silent_holds_the_stop_only_briefly) {
     sim::box_simulator box(options);
     std::vector<std::string> arguments{"-p", box.port_name(), "tube.cfg"};
     arguments.insert(arguments.end(), 12, "GND");
-    e2e::child_process run(tool, arguments);
+    testing::child_process run(tool, arguments);
 
     ASSERT_TRUE(box.wait_for_commands(5, 10s));  // pin 1 waits for its reply
     const auto stopped = std::chrono::steady_clock::now();

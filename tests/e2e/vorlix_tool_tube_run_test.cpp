@@ -5,12 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,15 +17,14 @@
 #include <thread>
 
 #include "child_process.hpp"
-#include "subprocess.hpp"
 #include "vorlix_sim/box_simulator.hpp"
 
 namespace vorlix {
 namespace {
 
 using namespace std::chrono_literals;
-using e2e::run_program;
 using sim::box_simulator;
+using testing::run_program;
 
 namespace fs = std::filesystem;
 
@@ -57,7 +53,7 @@ protected:
     ~tube_run() override { fs::remove_all(data_home); }
 
     // The wire of a run, and its result.
-    std::pair<e2e::run_result, std::string> on_box(const std::vector<std::string>& args) {
+    std::pair<testing::run_result, std::string> on_box(const std::vector<std::string>& args) {
         box_simulator box;
         std::vector<std::string> with_port{"-p", box.port_name()};
         with_port.insert(with_port.end(), args.begin(), args.end());
@@ -258,7 +254,7 @@ TEST_P(warm_up_stopped, makes_the_socket_dead_at_once_and_exits_with_the_signals
     sim::box_options options;
     options.reply_delay = c.reply_delay;
     box_simulator box(options);
-    e2e::child_process run(tool, {"-p", box.port_name(), "--tube", "EL34", "--warm-up", "60"});
+    testing::child_process run(tool, {"-p", box.port_name(), "--tube", "EL34", "--warm-up", "60"});
     ASSERT_TRUE(box.wait_for_commands(c.commands_before, 10s));
     if (c.commands_before == first_stage_commands) std::this_thread::sleep_for(200ms);  // into the wait
     const auto stopped = std::chrono::steady_clock::now();
@@ -307,35 +303,17 @@ struct terminal_run {
 };
 
 terminal_run run_on_terminal(const std::vector<std::string>& arguments, const std::string& answer) {
-    std::vector<char*> argv{const_cast<char*>(tool.c_str())};
-    for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    int terminal = -1;
-    const pid_t pid = ::forkpty(&terminal, nullptr, nullptr, nullptr);
-    if (pid == 0) {
-        ::execv(tool.c_str(), argv.data());
-        ::_exit(127);
-    }
+    testing::child_process program(tool, arguments, {testing::child_streams::terminal});
     terminal_run run;
     bool answered = false;
     const auto give_up = std::chrono::steady_clock::now() + 20s;
-    while (std::chrono::steady_clock::now() < give_up) {
-        pollfd ready{terminal, POLLIN, 0};
-        if (::poll(&ready, 1, 100) <= 0) continue;
-        char buffer[512];
-        const auto got = ::read(terminal, buffer, sizeof buffer);
-        if (got <= 0) break;  // the program has closed the terminal
-        run.screen.append(buffer, static_cast<std::size_t>(got));
+    while (std::chrono::steady_clock::now() < give_up && program.read_some(run.screen, 100ms)) {
         if (!answered && run.screen.find("[y/N] ") != std::string::npos) {
             answered = true;
-            const auto line = answer + "\n";
-            EXPECT_EQ(::write(terminal, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+            program.type(answer + "\n");
         }
     }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    ::close(terminal);
-    run.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.exit_status = program.wait();
     return run;
 }
 

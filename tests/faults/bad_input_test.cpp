@@ -17,7 +17,7 @@
 #include <functional>
 #include <thread>
 
-#include "subprocess.hpp"
+#include "child_process.hpp"
 #include "vorlix_sim/box_simulator.hpp"
 
 namespace vorlix::faults {
@@ -196,7 +196,7 @@ protected:
 TEST_P(bad_command_line, gives_a_clear_error_and_a_non_zero_exit_and_sends_nothing) {
     const auto& c = GetParam();
     const auto arguments = c.arguments(s);
-    auto run = e2e::run_program(tool, arguments, 20s);
+    auto run = testing::run_program(tool, arguments, 20s);
     ASSERT_FALSE(run.timed_out);
     EXPECT_EQ(run.exit_status, c.exit_status) << run.err;
     EXPECT_NE((run.out + run.err).find(c.error_text), std::string::npos)
@@ -251,7 +251,7 @@ TEST(odd_but_valid_command_line, file_name_is_never_interpreted_and_a_non_ascii_
           std::string(longest_argument, 'f'), std::string("r\xC3\xB6hre\xFF.cfg"), std::string()}) {
         std::vector<std::string> arguments{"-p", options.link_path, file_name};
         arguments.insert(arguments.end(), good_pins.begin(), good_pins.end());
-        auto run = e2e::run_program(tool, arguments, 20s);
+        auto run = testing::run_program(tool, arguments, 20s);
         EXPECT_EQ(run.exit_status, 0) << run.err;
         EXPECT_FALSE(fs::exists(mark));
     }

@@ -13,7 +13,6 @@
 
 #include "child_process.hpp"
 #include "pty_client.hpp"
-#include "subprocess.hpp"
 #include "vorlix_sim/box_simulator.hpp"
 #include "vorlix_sim/protocol_core.hpp"
 
@@ -310,12 +309,13 @@ TEST(box_simulator_random_faults, delays_and_hangs_up_on_time) {
 
 TEST(vorlix_sim_program_random_faults, prints_each_fault_in_its_state_line_and_replays_a_seed) {
     auto one_run = [](std::vector<std::string>& lines) {
-        e2e::child_process box(VORLIX_SIM_PATH, {"--seed", "5", "--fault-rate", "0.5", "--faults",
-                                                 "split,blank-line,non-ascii,wrong-case"});
+        vorlix::testing::child_process box(VORLIX_SIM_PATH, {"--seed", "5", "--fault-rate", "0.5", "--faults",
+                                                             "split,blank-line,non-ascii,wrong-case"});
         auto port = box.read_line(5s).value_or("");
         EXPECT_EQ(port.rfind("port: /dev/pts/", 0), 0u) << port;
-        auto run = e2e::run_program(VORLIX_TOOL_PATH, {"-p", port.substr(6), "t.cfg", "GND", "GND", "GND", "GND", "GND",
-                                                       "GND", "GND", "GND", "GND", "GND", "GND", "GND"});
+        auto run =
+            vorlix::testing::run_program(VORLIX_TOOL_PATH, {"-p", port.substr(6), "t.cfg", "GND", "GND", "GND", "GND",
+                                                            "GND", "GND", "GND", "GND", "GND", "GND", "GND", "GND"});
         for (auto line = box.read_line(300ms); line; line = box.read_line(300ms)) lines.push_back(*line);
         box.send_signal(SIGTERM);
         EXPECT_EQ(box.wait(3s), 0);

@@ -34,7 +34,7 @@ public:
 private:
     void read_lines();
 
-    e2e::child_process program_;
+    testing::child_process program_;
     std::string port_;
     mutable std::mutex mutex_;
     std::condition_variable more_;

@@ -116,7 +116,7 @@ struct run_report {
 };
 
 // What is wrong with how the run ended; empty when nothing is.
-std::string judge(const run_expectation& expected, const e2e::run_result& run, const sim::relay_state& state,
+std::string judge(const run_expectation& expected, const testing::run_result& run, const sim::relay_state& state,
                   const sim::relay_state& asked) {
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(run.elapsed);
     if (run.timed_out) return "hung: killed after " + std::to_string(took.count()) + " ms";
