@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "socket_of.hpp"
 #include "vorlix/tube_library.hpp"
 #include "vorlix/wired_heater.hpp"
 #include "vorlix/wiring_rules.hpp"
@@ -33,9 +34,7 @@ std::string upper(std::string text) {
 }
 
 socket_sources sources_of(const tube_setup& setup) {
-    socket_sources sources;
-    for (std::size_t i = 0; i < sources.size(); ++i) sources[i] = parse_command_line_name(setup.pins[i]).value();
-    return sources;
+    return testing::sources_of(std::vector<std::string>(setup.pins.begin(), setup.pins.end()));
 }
 
 bool has_role(const tube_setup& setup, role_kind kind) {

@@ -8,35 +8,24 @@
 #include <string>
 #include <vector>
 
+#include "socket_of.hpp"
 #include "vorlix/heater_wiring.hpp"
 
 namespace vorlix {
 namespace {
 
-socket_roles roles_of(const std::map<int, std::vector<std::string>>& words) {
-    socket_roles roles;
-    for (const auto& [pin, pin_words] : words)
-        for (const auto& word : pin_words) roles[static_cast<std::size_t>(pin - 1)].push_back(parse_role(word));
-    return roles;
-}
+using testing::roles_by_pin;
+using testing::sources_by_pin;
 
-// Pins left out are NULL.
-socket_sources sources_of(const std::map<int, std::string>& names) {
-    socket_sources sources;
-    sources.fill(source::null);
-    for (const auto& [pin, name] : names) sources[static_cast<std::size_t>(pin - 1)] = *parse_command_line_name(name);
-    return sources;
-}
-
-const socket_roles twelve_ax7 = roles_of({{1, {"plate:2"}},
-                                          {2, {"grid:2"}},
-                                          {3, {"cathode:2"}},
-                                          {4, {"heater"}},
-                                          {5, {"heater"}},
-                                          {6, {"plate"}},
-                                          {7, {"grid"}},
-                                          {8, {"cathode"}},
-                                          {9, {"heater-tap"}}});
+const socket_roles twelve_ax7 = roles_by_pin({{1, {"plate:2"}},
+                                              {2, {"grid:2"}},
+                                              {3, {"cathode:2"}},
+                                              {4, {"heater"}},
+                                              {5, {"heater"}},
+                                              {6, {"plate"}},
+                                              {7, {"grid"}},
+                                              {8, {"cathode"}},
+                                              {9, {"heater-tap"}}});
 
 TEST(heater_wiring, of_a_tapped_heater_is_series_or_parallel_only_when_the_pins_make_it) {
     struct row {
@@ -60,15 +49,15 @@ TEST(heater_wiring, of_a_tapped_heater_is_series_or_parallel_only_when_the_pins_
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.what);
-        EXPECT_EQ(tapped_heater_wiring(sources_of(r.pins), twelve_ax7), r.wiring);
+        EXPECT_EQ(tapped_heater_wiring(sources_by_pin(r.pins), twelve_ax7), r.wiring);
     }
 }
 
 TEST(heater_wiring, a_tube_without_a_tap_has_no_wiring_to_choose) {
-    const auto six_sn7 = roles_of({{7, {"heater"}}, {8, {"heater"}}, {3, {"plate"}}});
+    const auto six_sn7 = roles_by_pin({{7, {"heater"}}, {8, {"heater"}}, {3, {"plate"}}});
     EXPECT_FALSE(has_heater_tap(six_sn7));
     EXPECT_TRUE(has_heater_tap(twelve_ax7));
-    EXPECT_EQ(tapped_heater_wiring(sources_of({{7, "HEATER1"}, {8, "HEATER2"}}), six_sn7), std::nullopt);
+    EXPECT_EQ(tapped_heater_wiring(sources_by_pin({{7, "HEATER1"}, {8, "HEATER2"}}), six_sn7), std::nullopt);
 }
 
 TEST(heater_wiring, phrases_name_the_pins_of_each_wiring) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "socket_of.hpp"
 #include "vorlix/setup_apply.hpp"
 
 namespace vorlix {
@@ -33,19 +34,8 @@ public:
     void await_quiet() override { steps.emplace_back("quiet"); }
 };
 
-socket_sources sources_of(const std::vector<std::string>& names) {
-    socket_sources sources;
-    sources.fill(source::null);
-    for (std::size_t i = 0; i < names.size(); ++i) sources[i] = parse_command_line_name(names[i]).value();
-    return sources;
-}
-
-socket_roles roles_of(const std::vector<std::vector<std::string>>& words) {
-    socket_roles roles;
-    for (std::size_t i = 0; i < words.size(); ++i)
-        for (const auto& word : words[i]) roles[i].push_back(parse_role(word));
-    return roles;
-}
+using testing::roles_of;
+using testing::sources_of;
 
 std::vector<std::string> pins(const std::vector<std::string>& box_names) {
     std::vector<std::string> steps;
@@ -139,7 +129,7 @@ struct matrix_case {
     std::vector<std::string> tail;
 };
 
-class apply_matrix_sends : public testing::TestWithParam<matrix_case> {};
+class apply_matrix_sends : public ::testing::TestWithParam<matrix_case> {};
 
 TEST_P(apply_matrix_sends, outputs_off_reset_pins_then_the_check_boxes) {
     class console_steps : public recorded_steps {
@@ -162,11 +152,11 @@ TEST_P(apply_matrix_sends, outputs_off_reset_pins_then_the_check_boxes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(check_boxes, apply_matrix_sends,
-                         testing::Values(matrix_case{"neither", false, false, {"sgs! off"}},
-                                         matrix_case{"grid_short", true, false, {"sgs! on"}},
-                                         matrix_case{"output_enable", false, true, {"sgs! off", "sx! oe"}},
-                                         matrix_case{"both", true, true, {"sgs! on", "sx! oe"}}),
-                         [](const testing::TestParamInfo<matrix_case>& info) { return info.param.name; });
+                         ::testing::Values(matrix_case{"neither", false, false, {"sgs! off"}},
+                                           matrix_case{"grid_short", true, false, {"sgs! on"}},
+                                           matrix_case{"output_enable", false, true, {"sgs! off", "sx! oe"}},
+                                           matrix_case{"both", true, true, {"sgs! on", "sx! oe"}}),
+                         [](const ::testing::TestParamInfo<matrix_case>& info) { return info.param.name; });
 
 TEST(check_setup_wiring, names_the_label_pin_role_and_source_and_knows_nothing_without_roles) {
     tube_setup setup;
