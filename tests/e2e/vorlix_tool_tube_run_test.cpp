@@ -17,27 +17,22 @@
 #include <thread>
 
 #include "child_process.hpp"
+#include "tube_cases.hpp"
 #include "vorlix_sim/box_simulator.hpp"
 
 namespace vorlix {
 namespace {
 
 using namespace std::chrono_literals;
+using e2e::dead_socket_commands;
+using e2e::first_stage_commands;
+using e2e::frame;
 using sim::box_simulator;
 using testing::run_program;
 
 namespace fs = std::filesystem;
 
 const std::string tool = VORLIX_TOOL_PATH;
-
-std::string frame(const std::string& text) { return "\x01\x01" + text + "\r"; }
-
-std::string pins_wire(const std::vector<std::string>& box_names) {
-    std::string wire;
-    for (std::size_t pin = 1; pin <= box_names.size(); ++pin)
-        wire += frame("sx! " + std::to_string(pin) + " " + box_names[pin - 1]);
-    return wire;
-}
 
 // The user's own tube folder, empty unless a test puts a file there, so
 // that the library is the shipped one alone.
@@ -53,78 +48,32 @@ protected:
     ~tube_run() override { fs::remove_all(data_home); }
 
     // The wire of a run, and its result.
-    std::pair<testing::run_result, std::string> on_box(const std::vector<std::string>& args) {
+    const e2e::box_run on_box = [](const std::vector<std::string>& args) {
         box_simulator box;
         std::vector<std::string> with_port{"-p", box.port_name()};
         with_port.insert(with_port.end(), args.begin(), args.end());
         auto run = run_program(tool, with_port);
         std::this_thread::sleep_for(50ms);
-        return {run, box.received()};
-    }
+        return std::pair{run, box.received()};
+    };
 };
 
-struct tube_case {
-    const char* name;                // as typed after --tube
-    std::vector<std::string> typed;  // the same twelve pins, typed
-};
-
-class tube_by_name : public tube_run, public ::testing::WithParamInterface<tube_case> {};
+class tube_by_name : public tube_run, public ::testing::WithParamInterface<e2e::tube_case> {};
 
 TEST_P(tube_by_name, sends_exactly_what_its_twelve_pins_typed_send) {
-    auto [tube, tube_wire] = on_box({"--tube", GetParam().name});
-    ASSERT_EQ(tube.exit_status, 0) << tube.err;
-    EXPECT_EQ(tube.err, "");
-    std::vector<std::string> typed{"tube.cfg"};
-    typed.insert(typed.end(), GetParam().typed.begin(), GetParam().typed.end());
-    auto [pins, pins_wire] = on_box(typed);
-    ASSERT_EQ(pins.exit_status, 0) << pins.err;
-    EXPECT_EQ(tube_wire, pins_wire);
-    // The card comes first, and then the run's transcript as it always is.
-    const auto connecting = tube.out.find("Connecting to vorlix at");
-    ASSERT_NE(connecting, std::string::npos);
-    EXPECT_EQ(tube.out.rfind("Tube: ", 0), 0u) << tube.out;
-    EXPECT_NE(tube.out.substr(0, connecting).find("\nHeater: "), std::string::npos) << tube.out;
+    e2e::expect_tube_sends_what_its_typed_pins_send(on_box, GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    library, tube_by_name,
-    ::testing::Values(
-        tube_case{"12AX7",
-                  {"HV1", "NEGV", "GND", "HEATER1", "HEATER2", "HV2", "NEGV", "GND", "NULL", "NULL", "NULL", "NULL"}},
-        tube_case{"ecc83",
-                  {"HV1", "NEGV", "GND", "HEATER1", "HEATER2", "HV2", "NEGV", "GND", "NULL", "NULL", "NULL", "NULL"}},
-        tube_case{
-            "12ax7-6v3",
-            {"HV1", "NEGV", "GND", "HEATER1", "HEATER1", "HV2", "NEGV", "GND", "HEATER2", "NULL", "NULL", "NULL"}},
-        tube_case{"EL34",
-                  {"GND", "HEATER1", "HV1", "HV2", "NEGV", "NULL", "HEATER2", "GND", "NULL", "NULL", "NULL", "NULL"}}),
-    [](const auto& info) {
-        std::string name = info.param.name;
-        for (auto& c : name)
-            if (c == '-') c = '_';
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(library, tube_by_name, ::testing::ValuesIn(e2e::library_tube_cases),
+                         [](const auto& info) { return e2e::tube_case_name(info.param); });
 
 TEST_F(tube_run, an_unknown_name_sends_nothing_and_names_the_nearest) {
-    auto [run, wire] = on_box({"--tube", "6V6"});
-    EXPECT_EQ(run.exit_status, 2);
-    EXPECT_EQ(run.err,
-              "vorlix: error: no tube \"6V6\" in the library; did you mean 6V6GT (octal, beam power tube, glass)?\n");
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(wire, "");
+    e2e::expect_an_unknown_tube_sends_nothing_and_names_the_nearest(on_box, "vorlix");
 }
 
 TEST_F(tube_run, a_users_file_that_breaks_the_rules_sends_nothing) {
-    // The 12AX7's 6.3 V wiring with the tap on the same supply as one end.
-    std::ofstream(user_tubes / "12AX7-BAD.toml")
-        << "tube = \"12AX7-BAD\"\nbase = \"noval\"\n[pins]\n4 = \"HEATER1\"\n5 = \"HEATER2\"\n9 = \"HEATER1\"\n"
-           "[roles]\n1 = \"plate:2\"\n2 = \"grid:2\"\n3 = \"cathode:2\"\n4 = \"heater\"\n5 = \"heater\"\n"
-           "6 = \"plate\"\n7 = \"grid\"\n8 = \"cathode\"\n9 = \"heater-tap\"\n";
-    auto [run, wire] = on_box({"--tube", "12ax7-bad"});
-    EXPECT_EQ(run.exit_status, 2);
-    EXPECT_EQ(run.err, "vorlix: error: " + (user_tubes / "12AX7-BAD.toml").string() +
-                           ": pin 9 is a heater tap: HEATER1 there puts half the heater at double voltage\n");
-    EXPECT_EQ(wire, "");
+    e2e::write_tube_breaking_the_rules(user_tubes / "12AX7-BAD.toml");
+    e2e::expect_the_tube_breaking_the_rules_sends_nothing(on_box, "vorlix", (user_tubes / "12AX7-BAD.toml").string());
 }
 
 // The 12AX7 with HV1 across its heater pins 4 and 5, as a file of the
@@ -215,22 +164,7 @@ TEST_F(tube_run, check_and_the_list_need_no_box) {
 }
 
 TEST_F(tube_run, a_warm_up_lights_the_heaters_alone_then_switches_the_rest_with_the_outputs_off) {
-    auto [run, wire] = on_box({"--tube", "12AX7-6V3", "--warm-up", "1"});
-    ASSERT_EQ(run.exit_status, 0) << run.err;
-    EXPECT_GE(run.elapsed, 1s);
-    EXPECT_EQ(wire,
-              frame("id!") + frame("sx! od") + frame("sx! reset") + frame("sgs! on") +
-                  pins_wire({"NC", "NC", "NC", "HTR1", "HTR1", "NC", "NC", "NC", "HTR2", "NC", "NC", "NC"}) +
-                  frame("sx! oe") + frame("sx! od") +
-                  pins_wire({"HV1", "NV1", "GND", "HTR1", "HTR1", "HV2", "NV1", "GND", "HTR2", "NC", "NC", "NC"}) +
-                  frame("sx! oe"));
-    EXPECT_EQ(run.err, "Warm-up: 1 s left\nWarm-up: done\n");
-}
-
-std::vector<std::string> dead_socket_commands() {
-    std::vector<std::string> commands{"sx! od", "sx! reset"};
-    for (int pin = 1; pin <= 12; ++pin) commands.push_back("sx! " + std::to_string(pin) + " NC");
-    return commands;
+    e2e::expect_a_warm_up_lights_the_heaters_alone_first(on_box);
 }
 
 struct stopped_warm_up {
@@ -245,9 +179,6 @@ struct stopped_warm_up {
 void PrintTo(const stopped_warm_up& c, std::ostream* out) { *out << c.what; }
 
 class warm_up_stopped : public tube_run, public ::testing::WithParamInterface<stopped_warm_up> {};
-
-// The identification, od, reset, grid short, the heaters' twelve pins, oe.
-constexpr std::size_t first_stage_commands = 17;
 
 TEST_P(warm_up_stopped, makes_the_socket_dead_at_once_and_exits_with_the_signals_status) {
     const auto& c = GetParam();

@@ -17,6 +17,7 @@
 
 #include "child_process.hpp"
 #include "tool_under_test.hpp"
+#include "tube_cases.hpp"
 #include "vorlix_sim/box_simulator.hpp"
 
 namespace vorlix::e2e {
@@ -31,15 +32,6 @@ std::string windows_path(const fs::path& file) {
     std::string path = "Z:" + file.string();
     std::replace(path.begin(), path.end(), '/', '\\');
     return path;
-}
-
-std::string frame(const std::string& text) { return "\x01\x01" + text + "\r"; }
-
-std::string pins_wire(const std::vector<std::string>& box_names) {
-    std::string wire;
-    for (std::size_t pin = 1; pin <= box_names.size(); ++pin)
-        wire += frame("sx! " + std::to_string(pin) + " " + box_names[pin - 1]);
-    return wire;
 }
 
 // Each test has an %APPDATA% of its own, empty unless it puts a tube file
@@ -72,15 +64,15 @@ protected:
     }
 
     // The run on a box of its own, and what the box received.
-    std::pair<run_result, std::string> on_box(const std::vector<std::string>& arguments) {
+    const box_run on_box = [this](const std::vector<std::string>& arguments) {
         sim::box_simulator box;
         tool_port port(box.port_name());
         std::vector<std::string> with_port{"-p", port.name()};
         with_port.insert(with_port.end(), arguments.begin(), arguments.end());
         auto result = run(with_port);
         std::this_thread::sleep_for(50ms);
-        return {result, box.received()};
-    }
+        return std::pair{result, box.received()};
+    };
 };
 
 std::vector<std::string> lines_of(const std::string& text) {
@@ -134,52 +126,17 @@ TEST_F(wine_tubes, check_takes_library_names_and_files_and_fails_a_bad_file) {
     EXPECT_EQ(sound.out, "12AX7-6V3: ok\necc83: ok\n");
 }
 
-struct tube_case {
-    const char* name;                // as typed after --tube
-    std::vector<std::string> typed;  // the same twelve pins, typed
-};
-
 class wine_tube_by_name : public wine_tubes, public ::testing::WithParamInterface<tube_case> {};
 
 TEST_P(wine_tube_by_name, sends_exactly_what_its_twelve_pins_typed_send) {
-    auto [tube, tube_wire] = on_box({"--tube", GetParam().name});
-    ASSERT_EQ(tube.exit_status, 0) << tube.err;
-    EXPECT_EQ(tube.err, "");
-    std::vector<std::string> typed{"tube.cfg"};
-    typed.insert(typed.end(), GetParam().typed.begin(), GetParam().typed.end());
-    auto [pins, pins_wire] = on_box(typed);
-    ASSERT_EQ(pins.exit_status, 0) << pins.err;
-    EXPECT_EQ(tube_wire, pins_wire);
-    EXPECT_EQ(tube.out.rfind("Tube: ", 0), 0u) << tube.out;
-    const auto connecting = tube.out.find("Connecting to vorlix at");
-    ASSERT_NE(connecting, std::string::npos) << tube.out;
-    EXPECT_NE(tube.out.substr(0, connecting).find("\nHeater: "), std::string::npos) << tube.out;
+    expect_tube_sends_what_its_typed_pins_send(on_box, GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(library, wine_tube_by_name,
-                         ::testing::Values(tube_case{"12AX7",
-                                                     {"HV1", "NEGV", "GND", "HEATER1", "HEATER2", "HV2", "NEGV", "GND",
-                                                      "NULL", "NULL", "NULL", "NULL"}},
-                                           tube_case{"ecc83-6v3",
-                                                     {"HV1", "NEGV", "GND", "HEATER1", "HEATER1", "HV2", "NEGV", "GND",
-                                                      "HEATER2", "NULL", "NULL", "NULL"}},
-                                           tube_case{"el34",
-                                                     {"GND", "HEATER1", "HV1", "HV2", "NEGV", "NULL", "HEATER2", "GND",
-                                                      "NULL", "NULL", "NULL", "NULL"}}),
-                         [](const auto& info) {
-                             std::string name = info.param.name;
-                             std::replace(name.begin(), name.end(), '-', '_');
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(library, wine_tube_by_name, ::testing::ValuesIn(library_tube_cases),
+                         [](const auto& info) { return tube_case_name(info.param); });
 
 TEST_F(wine_tubes, an_unknown_tube_sends_nothing_and_names_the_nearest) {
-    auto [run, wire] = on_box({"--tube", "6V6"});
-    EXPECT_EQ(run.exit_status, 2);
-    EXPECT_EQ(
-        run.err,
-        tool_name + ": error: no tube \"6V6\" in the library; did you mean 6V6GT (octal, beam power tube, glass)?\n");
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(wire, "");
+    expect_an_unknown_tube_sends_nothing_and_names_the_nearest(on_box, tool_name);
 }
 
 // NUL is a character device, which the C run-time calls a terminal too;
@@ -194,16 +151,7 @@ TEST_F(wine_tubes, a_run_from_nul_into_nul_is_asked_nothing_and_enables_the_outp
 }
 
 TEST_F(wine_tubes, a_warm_up_lights_the_heaters_alone_then_switches_the_rest_with_the_outputs_off) {
-    auto [run, wire] = on_box({"--tube", "12AX7-6V3", "--warm-up", "1"});
-    ASSERT_EQ(run.exit_status, 0) << run.err;
-    EXPECT_GE(run.elapsed, 1s);
-    EXPECT_EQ(wire,
-              frame("id!") + frame("sx! od") + frame("sx! reset") + frame("sgs! on") +
-                  pins_wire({"NC", "NC", "NC", "HTR1", "HTR1", "NC", "NC", "NC", "HTR2", "NC", "NC", "NC"}) +
-                  frame("sx! oe") + frame("sx! od") +
-                  pins_wire({"HV1", "NV1", "GND", "HTR1", "HTR1", "HV2", "NV1", "GND", "HTR2", "NC", "NC", "NC"}) +
-                  frame("sx! oe"));
-    EXPECT_EQ(run.err, "Warm-up: 1 s left\nWarm-up: done\n");
+    expect_a_warm_up_lights_the_heaters_alone_first(on_box);
 }
 
 // The user's EL34 has its suppressor strapped to the plate; it is the one
@@ -276,18 +224,10 @@ TEST_F(wine_tubes, a_broken_user_folder_does_not_stop_a_run_of_another_type) {
                         frame("sx! oe"));
 }
 
-// The 12AX7's 6.3 V wiring with the tap on the same supply as one end.
 TEST_F(wine_tubes, a_users_file_that_breaks_the_rules_sends_nothing) {
     const auto file = user_tubes / "12AX7-\xce\xa9.toml";
-    std::ofstream(file)
-        << "tube = \"12AX7-BAD\"\nbase = \"noval\"\n[pins]\n4 = \"HEATER1\"\n5 = \"HEATER2\"\n9 = \"HEATER1\"\n"
-           "[roles]\n1 = \"plate:2\"\n2 = \"grid:2\"\n3 = \"cathode:2\"\n4 = \"heater\"\n5 = \"heater\"\n"
-           "6 = \"plate\"\n7 = \"grid\"\n8 = \"cathode\"\n9 = \"heater-tap\"\n";
-    auto [run, wire] = on_box({"--tube", "12ax7-bad"});
-    EXPECT_EQ(run.exit_status, 2);
-    EXPECT_EQ(run.err, tool_name + ": error: " + windows_path(file) +
-                           ": pin 9 is a heater tap: HEATER1 there puts half the heater at double voltage\n");
-    EXPECT_EQ(wire, "");
+    write_tube_breaking_the_rules(file);
+    expect_the_tube_breaking_the_rules_sends_nothing(on_box, tool_name, windows_path(file));
 }
 
 // Started straight from Wine, without cmd in between, so that Ctrl+C
@@ -296,8 +236,7 @@ TEST(wine_warm_up, ctrl_c_while_the_heaters_warm_makes_the_socket_dead_and_exits
     sim::box_simulator box;
     tool_port port(box.port_name());
     child_process run(tool_program, {"-p", port.name(), "--tube", "EL34", "--warm-up", "60"});
-    // The identification, od, reset, grid short, the heaters' twelve pins, oe.
-    ASSERT_TRUE(box.wait_for_commands(17, 30s));
+    ASSERT_TRUE(box.wait_for_commands(first_stage_commands, 30s));
     std::this_thread::sleep_for(300ms);  // into the wait
     run.send_signal(SIGINT);
     EXPECT_EQ(run.wait(15s), 130);
@@ -305,10 +244,9 @@ TEST(wine_warm_up, ctrl_c_while_the_heaters_warm_makes_the_socket_dead_and_exits
     EXPECT_NE(report.find(tool_name + ": interrupted by Ctrl+C"), std::string::npos) << report;
     EXPECT_NE(report.find("; the socket is dead (od, reset, every pin NC)\n"), std::string::npos) << report;
 
-    std::vector<std::string> dead{"sx! od", "sx! reset"};
-    for (int pin = 1; pin <= 12; ++pin) dead.push_back("sx! " + std::to_string(pin) + " NC");
+    const auto dead = dead_socket_commands();
     const auto commands = box.commands();
-    ASSERT_GE(commands.size(), 17 + dead.size());
+    ASSERT_GE(commands.size(), first_stage_commands + dead.size());
     EXPECT_EQ(std::vector<std::string>(commands.end() - static_cast<std::ptrdiff_t>(dead.size()), commands.end()),
               dead);
     EXPECT_EQ(std::find(commands.begin(), commands.end(), "sx! 3 HV1"), commands.end()) << "the plate never went on";
