@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -54,10 +55,6 @@ std::size_t line_count(const std::string& text) {
     std::size_t lines = 0;
     for (char c : text) lines += c == '\n';
     return lines;
-}
-
-std::string part_set_hint() {
-    return tool_name + ": hint: the box may hold only part of the setup; vorlix --off makes the socket dead\n";
 }
 
 // Whatever the tool wrote has reached the box before the check.
@@ -158,75 +155,99 @@ TEST(vorlix_tool_on_simulator, rejected_pin_name_exits_2_and_sends_nothing) {
     EXPECT_EQ(box.received(), "");
 }
 
-TEST(vorlix_tool_on_simulator, silent_box_exits_1_after_the_read_time_out) {
-    box_options options;
-    options.silent_after = 0;
-    box_simulator box(options);
-    tool_port port(box.port_name());
-    auto run = run_tool(tool_arguments(port.name()));
-    ASSERT_FALSE(run.timed_out);
-    EXPECT_EQ(run.exit_status, 1);
-    EXPECT_GE(run.elapsed, 2500ms);
-    EXPECT_LE(run.elapsed, 6s);
-    EXPECT_EQ(run.err, tool_name + ": runtime error: Errorneous vorlix response\n" + tool_name +
-                           ": hint: nothing on this port answered as the box does: is it the box's port (\"vorlix "
-                           "--list\" shows the attached boxes), and is the box powered?\n");
-    EXPECT_EQ(box.commands(), std::vector<std::string>{"id!"});
-}
+// A box that fails part-way through a run.
+struct box_fault_case {
+    const char* what;
+    std::function<void(box_options&)> fault;
+    std::chrono::milliseconds at_least;  // the read time-out it waits out first
+    std::chrono::milliseconds at_most;
+    // The first error line after "vorlix: ", or its start where the
+    // system's own text follows.
+    std::string error;
+    bool error_goes_on;
+    std::string hint;               // the second line, after "vorlix: hint: "
+    std::vector<std::string> sent;  // the commands the box had; empty: not checked
+    std::function<void(const box_simulator&)> box_after = [](const box_simulator&) {};
+};
 
-TEST(vorlix_tool_on_simulator, hang_up_mid_run_exits_1_without_hanging) {
-    box_options options;
-    options.hang_up_after = 5;
-    box_simulator box(options);
-    tool_port port(box.port_name());
-    auto run = run_tool(tool_arguments(port.name()));
-    ASSERT_FALSE(run.timed_out);
-    EXPECT_EQ(run.exit_status, 1);
-    EXPECT_LE(run.elapsed, 6s);
-    EXPECT_EQ(run.err.rfind(tool_name + ": \"sx! 2 HV2\" failed: serial port error: ", 0), 0u) << run.err;
-    EXPECT_NE(run.err.find("\n" + part_set_hint()), std::string::npos) << run.err;
-    EXPECT_EQ(line_count(run.err), 2u) << run.err;
-    EXPECT_TRUE(box.hung_up());
-}
+void PrintTo(const box_fault_case& c, std::ostream* out) { *out << c.what; }
 
-TEST(vorlix_tool_on_simulator, box_silent_after_some_commands_exits_1_and_sends_no_more) {
+const std::string part_set_hint = "the box may hold only part of the setup; vorlix --off makes the socket dead\n";
+
+class tool_on_failing_box : public ::testing::TestWithParam<box_fault_case> {};
+
+TEST_P(tool_on_failing_box, exits_1_in_bounded_time_says_what_failed_and_sends_no_more) {
+    const auto& c = GetParam();
     box_options options;
-    options.silent_after = 5;  // answers the identification, od, reset, grid short and pin 1
+    c.fault(options);
     box_simulator box(options);
     tool_port port(box.port_name());
     auto run = run_tool(tool_arguments(port.name()));
     ASSERT_FALSE(run.timed_out);
     EXPECT_EQ(run.exit_status, 1);
-    EXPECT_GE(run.elapsed, 2500ms);
-    EXPECT_LE(run.elapsed, 6s);
-    EXPECT_EQ(run.err, tool_name +
-                           ": \"sx! 2 HV2\" failed: I/O error: the box sent an empty reply line or nothing within the "
-                           "read time-out\n" +
-                           part_set_hint());
+    EXPECT_GE(run.elapsed, c.at_least);
+    EXPECT_LE(run.elapsed, c.at_most);
+    const auto hint = tool_name + ": hint: " + c.hint;
+    if (c.error_goes_on) {
+        EXPECT_EQ(run.err.rfind(tool_name + ": " + c.error, 0), 0u) << run.err;
+        EXPECT_NE(run.err.find("\n" + hint), std::string::npos) << run.err;
+        EXPECT_EQ(line_count(run.err), 2u) << run.err;
+    } else {
+        EXPECT_EQ(run.err, tool_name + ": " + c.error + hint);
+    }
     settle();
-    const std::vector<std::string> sent{"id!", "sx! od", "sx! reset", "sgs! on", "sx! 1 HV1", "sx! 2 HV2"};
-    EXPECT_EQ(box.commands(), sent);
-    EXPECT_EQ(box.state().pins[0], source::hv1);
-    EXPECT_EQ(box.state().pins[1], source::nc);
+    if (!c.sent.empty()) {
+        EXPECT_EQ(box.commands(), c.sent);
+    }
+    c.box_after(box);
 }
 
-TEST(vorlix_tool_on_simulator, reply_that_never_ends_exits_1_at_the_reply_bound) {
-    box_options options;
-    options.endless_after = 3;  // the reply to the grid-short command
-    box_simulator box(options);
-    tool_port port(box.port_name());
-    auto run = run_tool(tool_arguments(port.name()));
-    ASSERT_FALSE(run.timed_out);
-    EXPECT_EQ(run.exit_status, 1);
-    EXPECT_LE(run.elapsed, 15s);
-    EXPECT_EQ(run.err, tool_name +
-                           ": \"sgs! on\" failed: runtime error: the reply to \"sgs! on\" did not end with \"!end "
-                           "sgs!\" within 10 s\n" +
-                           part_set_hint());
-    settle();
-    const std::vector<std::string> sent{"id!", "sx! od", "sx! reset", "sgs! on"};
-    EXPECT_EQ(box.commands(), sent);
-}
+INSTANTIATE_TEST_SUITE_P(
+    boxes, tool_on_failing_box,
+    ::testing::Values(
+        box_fault_case{"silent_box_after_the_read_time_out",
+                       [](box_options& o) { o.silent_after = 0; },
+                       2500ms,
+                       6s,
+                       "runtime error: Errorneous vorlix response\n",
+                       false,
+                       "nothing on this port answered as the box does: is it the box's port (\"vorlix --list\" shows "
+                       "the attached boxes), and is the box powered?\n",
+                       {"id!"}},
+        box_fault_case{"hang_up_mid_run_without_hanging",
+                       [](box_options& o) { o.hang_up_after = 5; },
+                       0ms,
+                       6s,
+                       "\"sx! 2 HV2\" failed: serial port error: ",
+                       true,
+                       part_set_hint,
+                       {},
+                       [](const box_simulator& box) { EXPECT_TRUE(box.hung_up()); }},
+        box_fault_case{"box_silent_after_some_commands",
+                       // answers the identification, od, reset, grid short and pin 1
+                       [](box_options& o) { o.silent_after = 5; },
+                       2500ms,
+                       6s,
+                       "\"sx! 2 HV2\" failed: I/O error: the box sent an empty reply line or nothing within the read "
+                       "time-out\n",
+                       false,
+                       part_set_hint,
+                       {"id!", "sx! od", "sx! reset", "sgs! on", "sx! 1 HV1", "sx! 2 HV2"},
+                       [](const box_simulator& box) {
+                           EXPECT_EQ(box.state().pins[0], source::hv1);
+                           EXPECT_EQ(box.state().pins[1], source::nc);
+                       }},
+        box_fault_case{"reply_that_never_ends_at_the_reply_bound",
+                       // the reply to the grid-short command
+                       [](box_options& o) { o.endless_after = 3; },
+                       0ms,
+                       15s,
+                       "\"sgs! on\" failed: runtime error: the reply to \"sgs! on\" did not end with \"!end sgs!\" "
+                       "within 10 s\n",
+                       false,
+                       part_set_hint,
+                       {"id!", "sx! od", "sx! reset", "sgs! on"}}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 // The state the box was in after each command it handled, in order.
 class state_log {
