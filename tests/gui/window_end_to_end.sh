@@ -37,26 +37,18 @@ fail() {
   exit 1
 }
 
-# Waits up to $1 seconds for the extended regular expression $2 in file $3.
-wait_for_line() {
-  local seconds=$1 pattern=$2 file=$3
-  for _ in $(seq $((seconds * 10))); do
-    grep -Eq -- "$pattern" "$file" 2>/dev/null && return 0
-    sleep 0.1
-  done
-  return 1
-}
+# shellcheck source=../support/window_session.bash
+source "$(dirname "$0")/../support/window_session.bash"
+
+title='Vorlix switching box 1\.0\.0'
 
 "$sim" >"$work/sim.out" 2>&1 &
 sim_pid=$!
 wait_for_line 10 '^port: ' "$work/sim.out" || fail "the simulator reported no port"
 port=$(sed -n 's/^port: //p' "$work/sim.out" | head -n 1)
 
-"$gui" >"$work/gui.out" 2>"$work/gui.err" &
-gui_pid=$!
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Vorlix switching box 1\.0\.0$' | head -n 1) ||
-  fail "the window did not appear"
-xdotool windowfocus --sync "$window"
+start_gui "$gui" "$title"
+focus "$window"
 sleep 0.5
 
 # Keyboard focus runs through the 84 matrix cells (pin 1 first, each pin
@@ -119,7 +111,7 @@ tube = "6SN7"
 8 = "heater2"
 SETUP
 xdotool key ctrl+o
-timeout 20 xdotool search --sync --onlyvisible --name '^Open tube setup$' >/dev/null || fail "Ctrl+O opened no dialog"
+find_window 'Open tube setup' 20 >/dev/null || fail "Ctrl+O opened no dialog"
 sleep 0.3
 xdotool type --delay 20 "$work/6SN7.toml"
 xdotool key Return
@@ -132,7 +124,7 @@ opened+="sx! 9 NC,sx! 10 NC,sx! 11 NC,sx! 12 NC,sgs! on"
 # Ctrl+S: the save dialog proposes the opened file's name; a name typed over
 # it (Ctrl+/ selects the entry's text) without an extension gets .toml.
 xdotool key ctrl+s
-timeout 20 xdotool search --sync --onlyvisible --name '^Save tube setup$' >/dev/null || fail "Ctrl+S opened no dialog"
+find_window 'Save tube setup' 20 >/dev/null || fail "Ctrl+S opened no dialog"
 sleep 0.3
 xdotool key ctrl+slash
 xdotool type --delay 20 "$work/saved"
@@ -149,46 +141,26 @@ grep -Eq '^after "sx! [0-9]+ [A-Z0-9]+".* \| output: enabled \|' "$work/sim.out"
 commands_before_close=$(grep -c '^after ' "$work/sim.out")
 
 "$close_request" "$window"
-for _ in $(seq 100); do
-  kill -0 "$gui_pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$gui_pid" 2>/dev/null && fail "the window did not close"
-status=0
-wait "$gui_pid" || status=$?
-gui_pid=
-[ "$status" -eq 0 ] || fail "vorlix_gui ended with status $status"
+wait_for_gui_end 10 "the window did not close"
+[ "$gui_status" -eq 0 ] || fail "vorlix_gui ended with status $gui_status"
 sleep 0.3
 [ "$(grep -c '^after ' "$work/sim.out")" -eq "$commands_before_close" ] || fail "closing sent commands"
 [ -s "$work/gui.err" ] && fail "vorlix_gui reported errors"
 
 # Ctrl+Q closes a window as its close button does.
-"$gui" >"$work/gui.out" 2>"$work/gui.err" &
-gui_pid=$!
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Vorlix switching box 1\.0\.0$' | head -n 1) ||
-  fail "the second window did not appear"
-xdotool windowfocus --sync "$window"
+start_gui "$gui" "$title"
+focus "$window"
 sleep 0.3
 xdotool key ctrl+q
-for _ in $(seq 100); do
-  kill -0 "$gui_pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$gui_pid" 2>/dev/null && fail "Ctrl+Q did not close the window"
-status=0
-wait "$gui_pid" || status=$?
-gui_pid=
-[ "$status" -eq 0 ] || fail "vorlix_gui ended with status $status after Ctrl+Q"
+wait_for_gui_end 10 "Ctrl+Q did not close the window"
+[ "$gui_status" -eq 0 ] || fail "vorlix_gui ended with status $gui_status after Ctrl+Q"
 [ "$(grep -c '^after ' "$work/sim.out")" -eq "$commands_before_close" ] || fail "Ctrl+Q sent commands"
 [ -s "$work/gui.err" ] && fail "vorlix_gui reported errors after Ctrl+Q"
 
 # A new window on the simulator's port with the outputs enabled.
 start_with_outputs_on() {
-  "$gui" >"$work/gui.out" 2>"$work/gui.err" &
-  gui_pid=$!
-  window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Vorlix switching box 1\.0\.0$' | head -n 1) ||
-    fail "the window $1 did not appear"
-  xdotool windowfocus --sync "$window"
+  start_gui "$gui" "$title"
+  focus "$window"
   sleep 0.3
   xdotool key --delay 20 --repeat 85 Tab
   xdotool type --delay 20 "$port"
@@ -209,14 +181,11 @@ last_command() { sed -n 's/^after "\([^"]*\)".*/\1/p' "$work/sim.out" | tail -n 
 # default, which switches them off and closes.
 start_with_outputs_on "closed with the outputs on"
 "$close_request" "$window"
-question=$(timeout 20 xdotool search --sync --onlyvisible --name '^Close$' | head -n 1) ||
-  fail "closing with the outputs on asked nothing"
-xdotool windowfocus --sync "$question"
+question=$(find_window 'Close' 20) || fail "closing with the outputs on asked nothing"
+focus "$question"
 xdotool key Return
-status=0
-wait "$gui_pid" || status=$?
-gui_pid=
-[ "$status" -eq 0 ] || fail "vorlix_gui ended with status $status after the close question"
+wait_for_gui_end 20 "the close question's default did not close the window"
+[ "$gui_status" -eq 0 ] || fail "vorlix_gui ended with status $gui_status after the close question"
 [ "$(last_command)" = "sx! od" ] || fail "the close question's default sent: $(last_command)"
 tail -n 1 "$work/sim.out" | grep -q '| output: disabled |' || fail "the outputs stayed on after closing"
 [ -s "$work/gui.err" ] && fail "vorlix_gui reported errors after the close question"
@@ -225,26 +194,19 @@ tail -n 1 "$work/sim.out" | grep -q '| output: disabled |' || fail "the outputs 
 # program ends with 128 and the signal's number.
 start_with_outputs_on "ended by SIGTERM"
 kill -TERM "$gui_pid"
-status=0
-wait "$gui_pid" || status=$?
-gui_pid=
-[ "$status" -eq 143 ] || fail "vorlix_gui ended with status $status on SIGTERM"
+wait_for_gui_end 20 "SIGTERM did not end the window"
+[ "$gui_status" -eq 143 ] || fail "vorlix_gui ended with status $gui_status on SIGTERM"
 grep -qx 'Ending on SIGTERM' "$work/gui.out" || fail "the window did not take SIGTERM"
 [ "$(last_command)" = "sx! od" ] || fail "SIGTERM did not switch the outputs off"
 tail -n 1 "$work/sim.out" | grep -q '| output: disabled |' || fail "the outputs stayed on after SIGTERM"
 [ -s "$work/gui.err" ] && fail "vorlix_gui reported errors on SIGTERM"
 
 # With nothing sent, a hang-up ends the window at once.
-"$gui" >"$work/gui.out" 2>"$work/gui.err" &
-gui_pid=$!
-timeout 20 xdotool search --sync --onlyvisible --name '^Vorlix switching box 1\.0\.0$' >/dev/null ||
-  fail "the window ended by SIGHUP did not appear"
+start_gui "$gui" "$title"
 commands_before_hang_up=$(grep -c '^after ' "$work/sim.out")
 kill -HUP "$gui_pid"
-status=0
-wait "$gui_pid" || status=$?
-gui_pid=
-[ "$status" -eq 129 ] || fail "vorlix_gui ended with status $status on SIGHUP"
+wait_for_gui_end 20 "SIGHUP did not end the window"
+[ "$gui_status" -eq 129 ] || fail "vorlix_gui ended with status $gui_status on SIGHUP"
 grep -qx 'Ending on SIGHUP' "$work/gui.out" || fail "the window did not take SIGHUP"
 [ "$(grep -c '^after ' "$work/sim.out")" -eq "$commands_before_hang_up" ] || fail "SIGHUP sent commands"
 

@@ -1,68 +1,22 @@
 # Shared by the tests that run vorlix_gui.exe under Wine and an X server:
-# waiting for output and windows, and closing the window as a user does.
-# The caller sets work (a scratch directory) and defines fail MESSAGE.
+# the window helpers, the program's console and closing the window as a
+# Windows user does. The caller sets work (a scratch directory) and defines
+# fail MESSAGE.
 
-# Waits up to $1 seconds for the extended regular expression $2 in file $3.
-wait_for_line() {
-    local seconds=$1 pattern=$2 file=$3
-    for _ in $(seq $((seconds * 10))); do
-        grep -Eq -- "$pattern" "$file" 2>/dev/null && return 0
-        sleep 0.1
-    done
-    return 1
-}
+# shellcheck source=../support/window_session.bash
+source "$(dirname "${BASH_SOURCE[0]}")/../support/window_session.bash"
 
-# Prints the id of the visible window titled $1 (a regular expression) once
-# there is one, waiting up to $2 seconds. xdotool's own --sync is not used:
-# Wine makes and drops short-lived windows while a program starts, and a
-# window gone in the middle of xdotool's walk through the tree ends xdotool.
-find_window() {
-    local title=$1 seconds=$2 found
-    for _ in $(seq $((seconds * 10))); do
-        found=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n 1) || true
-        if [ -n "$found" ]; then
-            echo "$found"
-            return 0
-        fi
-        sleep 0.1
-    done
-    return 1
-}
+gui_launcher=(wine)
 
 # The console lines of a Windows program end in CR LF.
 console_has_line() { tr -d '\r' <"$work/gui.out" | grep -Fqx -- "$1"; }
-
-# The program's own arguments for start_gui; none unless a test sets them.
-gui_arguments=()
-
-# Starts the window ($1, with gui_arguments; then come the environment
-# settings NAME=VALUE to add) and waits for its top-level window titled $2
-# (a regular expression). Sets gui_pid and window.
-start_gui() {
-    local program=$1 title=$2
-    shift 2
-    env "$@" wine "$program" "${gui_arguments[@]}" >"$work/gui.out" 2>"$work/gui.err" &
-    gui_pid=$!
-    window=$(find_window "$title" 60) || fail "no window titled \"$title\" appeared"
-}
-
-focus() {
-    xdotool windowactivate --sync "$1" >/dev/null 2>&1 || xdotool windowfocus --sync "$1"
-}
 
 # Alt+F4, as a Windows user closes a window; the program ends with status 0.
 close_gui() {
     focus "$window"
     xdotool key alt+F4
-    for _ in $(seq 150); do
-        kill -0 "$gui_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$gui_pid" 2>/dev/null && fail "the window did not close"
-    local status=0
-    wait "$gui_pid" || status=$?
-    gui_pid=
-    [ "$status" -eq 0 ] || fail "vorlix_gui.exe ended with status $status"
+    wait_for_gui_end 15 "the window did not close"
+    [ "$gui_status" -eq 0 ] || fail "vorlix_gui.exe ended with status $gui_status"
 }
 
 expect_no_error_report() {
