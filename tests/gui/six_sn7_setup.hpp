@@ -1,31 +1,30 @@
 #pragma once
 
+#include <fstream>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 namespace vorlix_gui::testing {
 
-// A 6SN7 with its roles, the library's wiring, its heater voltage given or not.
+// The library's 6SN7, with its roles and wiring, its heater voltage given
+// or not.
 inline std::string six_sn7_setup(const std::optional<std::string>& heater_volts = std::nullopt) {
-    return "tube = \"6SN7\"\n" + (heater_volts ? "heater_volts = " + *heater_volts + "\n" : std::string()) + R"([pins]
-1 = "NEGV"
-2 = "HV1"
-3 = "GND"
-4 = "NEGV"
-5 = "HV2"
-6 = "GND"
-7 = "HEATER1"
-8 = "HEATER2"
-[roles]
-1 = "grid:2"
-2 = "plate:2"
-3 = "cathode:2"
-4 = "grid"
-5 = "plate"
-6 = "cathode"
-7 = "heater"
-8 = "heater"
-)";
+    const std::string path = VORLIX_TUBES_DIR "/6SN7.toml";
+    std::ifstream file(path);
+    if (!file) throw std::runtime_error("cannot read " + path);
+    std::string text;
+    bool had_volts = false;
+    for (std::string line; std::getline(file, line);) {
+        if (line.rfind("heater_volts = ", 0) == 0) {
+            had_volts = true;
+            if (heater_volts) text += "heater_volts = " + *heater_volts + "\n";
+            continue;
+        }
+        text += line + "\n";
+    }
+    if (!had_volts) throw std::runtime_error(path + " gives no heater voltage to replace");
+    return text;
 }
 
 }  // namespace vorlix_gui::testing
