@@ -6,6 +6,7 @@
 
 namespace {
 
+using vorlix::ascii_lower;
 using vorlix::ascii_upper;
 using vorlix::hex_byte;
 using vorlix::is_ascii_space;
@@ -17,6 +18,29 @@ TEST(AsciiUpper, ChangesOnlyTheLettersAToZ) {
     // Bytes next to the letter ranges and non-ASCII bytes stay.
     EXPECT_EQ(ascii_upper("`{@[\xe4\xff"), "`{@[\xe4\xff");
     EXPECT_EQ(ascii_upper(""), "");
+}
+
+TEST(AsciiCase, EachByteChangesOnlyBetweenAToZAndTheirCapitals) {
+    for (int c = 0; c < 256; ++c) {
+        const char byte = static_cast<char>(c);
+        const bool small = c >= 'a' && c <= 'z';
+        const bool capital = c >= 'A' && c <= 'Z';
+        EXPECT_EQ(ascii_upper(byte), small ? static_cast<char>(c - 32) : byte) << c;
+        EXPECT_EQ(ascii_lower(byte), capital ? static_cast<char>(c + 32) : byte) << c;
+    }
+    EXPECT_EQ(ascii_lower("EL34-\xc4x"), "el34-\xc4x");
+}
+
+TEST(AsciiCase, SameIgnoringCaseFoldsOnlyTheLetters) {
+    struct pair_case {
+        const char* a;
+        const char* b;
+        bool same;
+    };
+    for (const auto& c : {pair_case{"12ax7-6v3", "12AX7-6V3", true}, pair_case{"EL34", "el34", true},
+                          pair_case{"", "", true}, pair_case{"EL34", "EL3", false}, pair_case{"@", "`", false},
+                          pair_case{"[", "{", false}, pair_case{"\xe4", "\xc4", false}})
+        EXPECT_EQ(vorlix::same_ignoring_ascii_case(c.a, c.b), c.same) << c.a << " / " << c.b;
 }
 
 TEST(HexByte, GivesTwoLowerCaseDigits) {

@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "vorlix/text.hpp"
 #include "vorlix/utf8_path.hpp"
 
 namespace vorlix {
@@ -9,13 +10,6 @@ namespace vorlix {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string upper(std::string_view text) {
-    std::string result(text);
-    for (auto& c : result)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return result;
-}
 
 // Whether the folder lists anything whose name ends in .toml, usable or
 // not; a folder that cannot be read counts as holding some (the whole
@@ -37,9 +31,9 @@ std::optional<library_tube> quick_tube(const tube_folders& folders, std::string_
     std::error_code error;
     for (fs::directory_iterator it(folders.shipped, error), end; !error && it != end; it.increment(error)) {
         const auto& file = it->path();
-        if (file.extension() != ".toml" || upper(utf8_from_path(file.stem())) != upper(name)) continue;
+        if (file.extension() != ".toml" || !same_ignoring_ascii_case(utf8_from_path(file.stem()), name)) continue;
         auto setup = load_setup(file);
-        if (!setup.tube || upper(*setup.tube) != upper(name)) return std::nullopt;
+        if (!setup.tube || !same_ignoring_ascii_case(*setup.tube, name)) return std::nullopt;
         return library_tube{std::move(setup), file, false, false};
     }
     return std::nullopt;

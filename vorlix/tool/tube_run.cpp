@@ -27,12 +27,6 @@ loaded_setup load_run_setup(const std::string& fname, const tube_options& option
     return {std::move(tube.setup), utf8_from_path(tube.file), origin_note(tube)};
 }
 
-std::string lowered(std::string text) {
-    for (auto& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
 // The tool's side of a sequence: the heater question on a terminal, the
 // countdown on standard error.
 class tool_steps : public runner_steps {
@@ -45,7 +39,7 @@ public:
         out() << *question_ << " [y/N] " << std::flush;
         const auto answer = read_input_line(stop_if_interrupted);
         if (!answer) out() << '\n';
-        const auto word = lowered(strip_trailing_space(answer.value_or("")));
+        const auto word = ascii_lower(strip_trailing_space(answer.value_or("")));
         return word == "y" || word == "yes";
     }
 

@@ -4,19 +4,16 @@
 #include <string>
 #include <vector>
 
+#include "vorlix/text.hpp"
+
 namespace vorlix {
 
 namespace {
 
-char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-std::string upper(std::string_view text) {
-    std::string result(text);
-    std::transform(result.begin(), result.end(), result.begin(), ascii_upper);
-    return result;
-}
+std::string upper(std::string_view text) { return ascii_upper(std::string(text)); }
 
 // The type a name is a variant of: up to its last digit, before a "-"
 // variant, when only letters follow (6L6GC: 6L6, 12AX7-6V3: 12AX7, 300B:

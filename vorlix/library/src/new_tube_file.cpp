@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "vorlix/text.hpp"
 #include "vorlix/utf8_path.hpp"
 
 namespace vorlix {
@@ -9,15 +10,6 @@ namespace vorlix {
 namespace fs = std::filesystem;
 
 namespace {
-
-bool same_name(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
 
 std::string pin_lines(const char* value) {
     std::string text;
@@ -90,7 +82,7 @@ void check_new_tube_name(const tube_library& library, const std::string& name, b
     if (!known) return;
     const auto& type = *known->setup.tube;
     const auto file = utf8_from_path(known->file);
-    const bool its_name = same_name(type, name);
+    const bool its_name = same_ignoring_ascii_case(type, name);
     if (known->user_file)
         throw setup_error(name + " is already " + (its_name ? "a type" : "an alias of the type " + type) +
                           " of your own, in " + file);

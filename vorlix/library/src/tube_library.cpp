@@ -5,19 +5,14 @@
 
 #include "look_alike.hpp"
 #include "nearest_name.hpp"
+#include "vorlix/text.hpp"
 #include "vorlix/utf8_path.hpp"
 
 namespace vorlix {
 
 namespace {
 
-char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string upper(std::string_view text) {
-    std::string result(text);
-    std::transform(result.begin(), result.end(), result.begin(), ascii_upper);
-    return result;
-}
+std::string upper(std::string_view text) { return ascii_upper(std::string(text)); }
 
 std::vector<std::string> names_of(const tube_setup& setup) {
     std::vector<std::string> names{*setup.tube};
@@ -77,7 +72,7 @@ std::string suggested_tube_text(const std::string& name, const tube_setup& setup
             // A word in capitals (ECL82, EL34) keeps them.
             if (facts.size() == (base.empty() ? 0u : 1u) && part.size() > 1 && part[0] >= 'A' && part[0] <= 'Z' &&
                 part[1] >= 'a' && part[1] <= 'z')
-                part[0] = static_cast<char>(part[0] - 'A' + 'a');
+                part[0] = ascii_lower(part[0]);
             facts.push_back(part);
         }
     }

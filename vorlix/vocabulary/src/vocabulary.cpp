@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "vorlix/text.hpp"
+
 namespace vorlix {
 
 namespace {
@@ -27,12 +29,7 @@ constexpr std::array<base_facts, 8> base_table = {{
     {"magnoval", 9},
 }};
 
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return ascii_lower(x) == ascii_lower(y); });
-}
+bool same_ignoring_case(std::string_view a, std::string_view b) { return same_ignoring_ascii_case(a, b); }
 
 std::string joined(auto names) {
     std::string text;

@@ -5,8 +5,15 @@
 
 namespace vorlix {
 
-// The letters a to z made capitals; every other byte stays as it is.
+// The letters a to z made capitals, or A to Z small; every other byte
+// stays as it is.
+char ascii_upper(char c);
+char ascii_lower(char c);
 std::string ascii_upper(std::string text);
+std::string ascii_lower(std::string text);
+
+// Whether the texts are the same but for the case of the letters a to z.
+bool same_ignoring_ascii_case(std::string_view a, std::string_view b);
 
 // The two lower-case hexadecimal digits of a byte ("0a", "ff").
 std::string hex_byte(unsigned char byte);
