@@ -5,6 +5,7 @@
 #include "app/tube_texts.hpp"
 #include "app/vorlix_main_app.hpp"
 #include "app/window_scale.hpp"
+#include "app/window_title.hpp"
 #include "environment/platform/icon.hpp"
 #include "environment/platform/translation.hpp"
 #include "environment/platform/utf8_text.hpp"
@@ -42,7 +43,7 @@ int VorlixMainApp::pixels(int at_96_dpi) const { return scaled_pixels(at_96_dpi,
 void VorlixMainApp::initUI(const tk::widget&) {
     scale_toolkit();
     tk::wm_resizable(parent, false, false);
-    tk::wm_title(parent, _("Vorlix switching box ") + std::string(SW_VERSION));
+    tk::wm_title(parent, window_title(std::nullopt));
     set_window_icon();
     build_pin_matrix();
     build_socket_picture();

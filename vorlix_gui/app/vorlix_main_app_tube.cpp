@@ -15,6 +15,7 @@
 #include "app/setup_matrix.hpp"
 #include "app/tube_texts.hpp"
 #include "app/vorlix_main_app.hpp"
+#include "app/window_title.hpp"
 #include "environment/platform/translation.hpp"
 #include "tk/bind.hpp"
 #include "tk/window_manager.hpp"
@@ -26,12 +27,6 @@ namespace vorlix_gui {
 namespace {
 
 bool rules_off(const std::optional<vorlix::tube_setup>& setup) { return setup && !setup->roles; }
-
-std::string window_title(const std::optional<vorlix::tube_setup>& setup) {
-    std::string title = _("Vorlix switching box ") + std::string(SW_VERSION);
-    if (setup && setup->tube) title += " - " + *setup->tube;
-    return rules_off(setup) ? rules_off_title(title) : title;
-}
 
 vorlix::socket_sources sources_in(const pin_sources& pins) {
     vorlix::socket_sources sources{};
