@@ -221,7 +221,7 @@ TEST_F(actions_test, a_failure_from_a_click_is_reported_and_the_window_stays_ope
         EXPECT_TRUE(interp.root_exists());
         EXPECT_EQ(boxes->shown, std::vector<shown_box>{sending_error_box});
         const std::string report = errors.str();
-        EXPECT_NE(report.find("Error in apply_vorlix_settings: " + f.report), std::string::npos) << report;
+        EXPECT_NE(report.find("Error in pin_clicked: " + f.report), std::string::npos) << report;
         EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 1) << report;
         EXPECT_EQ(eval({"winfo", "children", "."}).find("bgerror"), std::string::npos);
         box->responder = identifying_reply;

@@ -95,7 +95,7 @@ void VorlixMainApp::build_pin_matrix() {
         ++temp_row;
     }
 
-    const std::string click = action_command(&VorlixMainApp::pin_clicked, "apply_vorlix_settings");
+    const std::string click = action_command(&VorlixMainApp::pin_clicked, "pin_clicked");
     for (int pin_index = 0; pin_index < PIN_COUNT; ++pin_index) {
         const std::string pin = std::to_string(pin_index + 1);
         tk::widget::create(interp_, "label", frame_top.child_path("pin_" + pin), {{"-text", _(pin)}, {"-width", 5}})
