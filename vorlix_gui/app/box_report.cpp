@@ -13,6 +13,8 @@ std::string port_line(const std::string& port) { return with_values(_("Port: %s"
 
 }  // namespace
 
+const char* const connection_error = N_("No Vorlix detected or connection to Vorlix error.");
+
 box_report report_of(const vorlix::vorlix_comm& link) {
     box_report report;
     report.serial_number = link.sn;

@@ -22,6 +22,9 @@ std::string reason_of(const std::exception& error);
 // The same for a failure carried out of the code that raised it.
 std::string reason_of_failure(const std::exception_ptr& failure);
 
+// The message box's text when no box answered on the port, untranslated.
+extern const char* const connection_error;
+
 // The detail lines of the message boxes, translated.
 std::string connection_detail(const std::string& port, const std::string& reason);
 std::string sending_detail(const std::string& port, const std::string& failed_command, const std::string& reason);

@@ -36,8 +36,6 @@ namespace vorlix_gui {
 
 namespace {
 
-const char* const connection_error = N_("No Vorlix detected or connection to Vorlix error.");
-
 // What may differ from the window once the box has acknowledged that many
 // commands of an apply (vorlix::apply_matrix): od, reset, pins 1 to 12,
 // grid short, oe.

@@ -180,8 +180,7 @@ void VorlixMainApp::start_warm_up(const vorlix::socket_roles& roles, int seconds
     if (!outcome.connected) {
         show_controls(settled_);
         show_status(nothing_sent(port, outcome.reason));
-        services_.message_boxes->show_error(_("Error"), _("No Vorlix detected or connection to Vorlix error."),
-                                            connection_detail(port, outcome.reason));
+        services_.message_boxes->show_error(_("Error"), _(connection_error), connection_detail(port, outcome.reason));
         return;
     }
     if (outcome.failure) report_failed_stage(port, outcome);
@@ -219,7 +218,7 @@ void VorlixMainApp::finish_warm_up() {
         // The heaters may still be on, with the outputs enabled.
         show_status(socket_not_dead(outcome.reason));
         show_outputs(outputs_state::unknown);
-        services_.message_boxes->show_error(_("Error"), _("No Vorlix detected or connection to Vorlix error."),
+        services_.message_boxes->show_error(_("Error"), _(connection_error),
                                             connection_detail(run.port, outcome.reason));
         return;
     }
