@@ -28,17 +28,14 @@ finish() {
 }
 trap finish EXIT
 
-fail() {
-  echo "FAILED: $*" >&2
-  for log in sim.out gui.out gui.err; do
-    echo "--- $log" >&2
-    tail -n 40 "$work/$log" >&2 || true
-  done
-  exit 1
-}
-
 # shellcheck source=../support/window_session.bash
 source "$(dirname "$0")/../support/window_session.bash"
+
+fail() {
+  echo "FAILED: $*" >&2
+  show_logs sim.out gui.out gui.err
+  exit 1
+}
 
 title='Vorlix switching box 1\.0\.0'
 

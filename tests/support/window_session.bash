@@ -3,6 +3,14 @@
 # windows, starting the program and waiting for its end. The caller sets
 # work (a scratch directory) and defines fail MESSAGE.
 
+# The last lines of each log named (files in $work), for a failure's report.
+show_logs() {
+    for log in "$@"; do
+        echo "--- $log" >&2
+        tail -n 40 "$work/$log" >&2 || true
+    done
+}
+
 # Waits up to $1 seconds for the extended regular expression $2 in file $3.
 wait_for_line() {
     local seconds=$1 pattern=$2 file=$3

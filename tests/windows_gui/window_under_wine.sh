@@ -65,17 +65,14 @@ finish() {
 }
 trap finish EXIT
 
-fail() {
-    echo "FAILED ($scenario): $*" >&2
-    for log in sim.out gui.out gui.err; do
-        echo "--- $log" >&2
-        tail -n 40 "$work/$log" >&2 || true
-    done
-    exit 1
-}
-
 # shellcheck source=wine_window.bash
 source "$(dirname "$0")/wine_window.bash"
+
+fail() {
+    echo "FAILED ($scenario): $*" >&2
+    show_logs sim.out gui.out gui.err
+    exit 1
+}
 
 commands_seen() { grep -c '^after ' "$work/sim.out" || true; }
 
