@@ -6,7 +6,6 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -14,6 +13,7 @@
 #include <cstring>
 #include <thread>
 
+#include "child_process.hpp"
 #include "vorlix/serial_port.hpp"
 #include "vorlix_sim/pseudo_terminal.hpp"
 
@@ -145,15 +145,11 @@ TEST(serial_port_on_pty, a_port_in_use_cannot_be_opened_again_until_released) {
 
 // 0 when a program that is not root can open the port now, else its errno.
 int open_error_of_another_user(const std::string& name) {
-    pid_t child = ::fork();
-    if (child == 0) {
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(255);
+    return testing::run_forked([&] {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return 255;
         int fd = ::open(name.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-        ::_exit(fd >= 0 ? 0 : errno);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 254;
+        return fd >= 0 ? 0 : errno;
+    });
 }
 
 int exclusive_mode(int fd) {

@@ -230,4 +230,13 @@ run_result run_program(const std::string& path, const std::vector<std::string>& 
     return result;
 }
 
+int run_forked(const std::function<int()>& body) {
+    const pid_t pid = ::fork();
+    if (pid < 0) throw system_error("fork", errno);
+    if (pid == 0) ::_exit(body());
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 }  // namespace vorlix::testing

@@ -8,6 +8,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -93,5 +94,9 @@ struct run_result {
 
 run_result run_program(const std::string& path, const std::vector<std::string>& arguments,
                        std::chrono::seconds limit = std::chrono::seconds(30));
+
+// The function run in a forked copy of this process, what it returns being
+// the copy's exit status; -1 after a signal.
+int run_forked(const std::function<int()>& body);
 
 }  // namespace vorlix::testing
