@@ -28,8 +28,8 @@ finish() {
 }
 trap finish EXIT
 
-# shellcheck source=../support/window_session.bash
-source "$(dirname "$0")/../support/window_session.bash"
+# shellcheck source=../support/window_driving.bash
+source "$(dirname "$0")/../support/window_driving.bash"
 
 fail() {
   echo "FAILED: $*" >&2

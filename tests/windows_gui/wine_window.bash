@@ -3,8 +3,8 @@
 # Windows user does. The caller sets work (a scratch directory) and defines
 # fail MESSAGE.
 
-# shellcheck source=../support/window_session.bash
-source "$(dirname "${BASH_SOURCE[0]}")/../support/window_session.bash"
+# shellcheck source=../support/window_driving.bash
+source "$(dirname "${BASH_SOURCE[0]}")/../support/window_driving.bash"
 
 gui_launcher=(wine)
 
