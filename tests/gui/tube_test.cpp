@@ -159,7 +159,7 @@ TEST_F(tube_test, a_click_the_rules_only_warn_of_is_sent_and_the_status_line_say
 
 TEST_F(tube_test, a_filament_type_says_its_heater_supply_must_be_referred_to_ground) {
     choose("300B");
-    EXPECT_EQ(status_text().rfind("300B: set the heater supply to 5 V (1.4 A). The plate current returns through the "
+    EXPECT_EQ(status_text().rfind("300B: set the heater supply to 5 V (1.2 A). The plate current returns through the "
                                   "heater supply: it must be referred to GND (for example its HEATER2 side tied to "
                                   "ground), or the filament floats up toward the plate voltage. Directly heated",
                                   0),

@@ -55,6 +55,11 @@ bool has_diode(const tube_setup& setup) {
     return std::any_of(plates.begin(), plates.end(), [&](int section) { return !grids.count(section); });
 }
 
+bool is_double_triode(const tube_setup& setup) {
+    const auto& description = *setup.description;
+    return description.find("ouble triode") != std::string::npos || description.find("win triode") != std::string::npos;
+}
+
 class library_file : public ::testing::Test {
 protected:
     std::vector<std::pair<fs::path, tube_setup>> tubes;
@@ -202,11 +207,37 @@ TEST_F(library_file, types_with_the_same_basing_code_have_the_same_roles_pin_by_
 TEST_F(library_file, of_a_double_triode_has_no_screen) {
     for (const auto& [file, setup] : tubes) {
         SCOPED_TRACE(file.string());
-        const auto& description = *setup.description;
-        const bool double_triode = description.find("ouble triode") != std::string::npos ||
-                                   description.find("win triode") != std::string::npos;
-        if (double_triode) {
+        if (is_double_triode(setup)) {
             EXPECT_FALSE(has_role(setup, role_kind::screen));
+        }
+    }
+}
+
+// A double triode's pins beside its electrodes are a shield or a heater
+// tap, depending on the source; grounding a tap shorts the middle of the
+// heater, so only the cathodes go to ground.
+TEST_F(library_file, of_a_double_triode_grounds_only_its_cathodes) {
+    for (const auto& [file, setup] : tubes) {
+        SCOPED_TRACE(file.string());
+        if (!is_double_triode(setup)) continue;
+        for (std::size_t i = 0; i < setup.pins.size(); ++i) {
+            if (setup.pins[i] != "GND") continue;
+            const auto& roles = (*setup.roles)[i];
+            EXPECT_TRUE(!roles.empty() &&
+                        std::all_of(roles.begin(), roles.end(),
+                                    [](const pin_role& role) { return role.kind == role_kind::cathode; }))
+                << "pin " << i + 1 << " is grounded";
+        }
+    }
+}
+
+// The maximum a maker allows is the upper end of the spread around the
+// nominal current.
+TEST_F(library_file, gives_a_maximum_heater_current_no_lower_than_the_nominal_one) {
+    for (const auto& [file, setup] : tubes) {
+        SCOPED_TRACE(file.string());
+        if (setup.heater_amps_max) {
+            EXPECT_GE(*setup.heater_amps_max, *setup.heater_amps);
         }
     }
 }

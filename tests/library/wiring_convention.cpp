@@ -107,10 +107,16 @@ private:
         }
     }
 
+    // A pin several sections share (a cathode common to a triode and its
+    // diodes) follows the sections the file switches.
     std::optional<source> expected_at(int pin, const std::set<int>& active, std::vector<std::string>& faults) const {
         if (pin > base_pin_count(*setup_.base)) return source::null;
+        pin_roles roles = roles_[pin - 1];
+        const auto is_off = [&](const pin_role& role) { return !is_heater(role.kind) && !active.count(role.section); };
+        if (!std::all_of(roles.begin(), roles.end(), is_off))
+            roles.erase(std::remove_if(roles.begin(), roles.end(), is_off), roles.end());
         std::optional<source> wanted;
-        for (const auto& role : roles_[pin - 1]) {
+        for (const auto& role : roles) {
             const auto for_role = expected_for(pin, role, active);
             if (wanted && for_role && *wanted != *for_role) {
                 faults.push_back("pin " + std::to_string(pin) + ": its roles ask for two sources");
