@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "environment/platform/utf8_text.hpp"
+#include "vorlix/number_text.hpp"
 
 // Last, and setlocale unqualified: a Windows libintl.h defines setlocale as
 // a macro for its own, which also picks the catalogues' language there, and
@@ -43,20 +44,7 @@ std::string n_(const std::string& singular, const std::string& plural, unsigned 
 }
 
 std::string with_values(const std::string& pattern, const std::vector<std::string>& values) {
-    std::string out;
-    std::size_t next = 0;
-    for (std::size_t i = 0; i < pattern.size(); ++i) {
-        if (pattern[i] == '%' && i + 1 < pattern.size() && pattern[i + 1] == '%') {
-            out += '%';
-            ++i;
-        } else if (pattern[i] == '%' && i + 1 < pattern.size() && pattern[i + 1] == 's' && next < values.size()) {
-            out += values[next++];
-            ++i;
-        } else {
-            out += pattern[i];
-        }
-    }
-    return out;
+    return vorlix::with_values(pattern, values);
 }
 
 }  // namespace vorlix_gui
