@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <stdexcept>
+#include <string_view>
 
 #include "environment/platform/utf8_text.hpp"
 #include "vorlix/number_text.hpp"
@@ -37,6 +38,17 @@ std::string _(const std::string& msgid) {
     // gettext("") would answer with the catalogue's header.
     if (msgid.empty()) return msgid;
     return dgettext(text_domain, msgid.c_str());
+}
+
+std::string catalogue_language() {
+    // The empty msgid is the catalogue's header, or "" without one.
+    const char* const header_msgid = "";
+    const std::string header = dgettext(text_domain, header_msgid);
+    constexpr std::string_view key = "Language: ";
+    const auto at = header.find(key);
+    if (at == std::string::npos) return {};
+    const auto start = at + key.size();
+    return header.substr(start, header.find('\n', start) - start);
 }
 
 std::string n_(const std::string& singular, const std::string& plural, unsigned long n) {
