@@ -487,5 +487,40 @@ TEST(wiring_rules, the_harmful_findings_are_told_apart_from_the_rest) {
     EXPECT_EQ(findings_of(found, finding_kind::incomplete), std::vector<wiring_violation>{found[0]});
 }
 
+// A catalogue of a few patterns, as the window's German one has them.
+std::string german(const char* pattern) {
+    static const std::map<std::string, std::string> catalogue = {
+        {"%s meet inside the tube; the pins of one electrode take one source",
+         "%s treffen sich in der R\xc3\xb6hre; die Pins einer Elektrode nehmen eine Quelle"},
+        {"%s on pin %s", "%s an Pin %s"},
+        {" and ", " und "},
+        {"Pins %s of the %s are %s: %s.", "Pins %s der %s sind %s: %s."},
+        {"%s there leaves the %s unlit with %s on %s; its ends take HEATER1 and HEATER2",
+         "%s dort: %s bleibt kalt mit %s an %s; die Enden nehmen HEATER1 und HEATER2"},
+        {"pin %s", "Pin %s"},
+        {"Pin %s is %s: %s.", "Pin %s ist %s: %s."},
+    };
+    const auto found = catalogue.find(pattern);
+    return found == catalogue.end() ? std::string(pattern) : found->second;
+}
+
+TEST(wiring_rules, another_language_says_a_finding_from_the_same_fields) {
+    const finding_words in_german{language::german, german};
+    const auto two_sources = violations(six_aq5, {{1, "NEGV"}, {7, "GND"}});
+    ASSERT_EQ(two_sources.size(), 1u);
+    EXPECT_EQ(violation_sentence(two_sources[0], "6AQ5", in_german),
+              "Pins 1 und 7 der 6AQ5 sind ein Steuergitter: NEGV an Pin 1 und GND an Pin 7 treffen sich in der "
+              "R\xc3\xb6hre; die Pins einer Elektrode nehmen eine Quelle.");
+    const auto unlit = violations(three_hundred_b, with(three_hundred_b_running, {{4, "NULL"}}));
+    ASSERT_EQ(unlit.size(), 1u);
+    EXPECT_EQ(violation_sentence(unlit[0], "", in_german),
+              "Pin 4 ist eine direkt geheizte Kathode: NULL dort: die direkt geheizte Kathode bleibt kalt mit HEATER1 "
+              "an Pin 1; die Enden nehmen HEATER1 und HEATER2.");
+    EXPECT_EQ(violation_line(unlit[0]),
+              "pin 4 is a filament: NULL there leaves the filament unlit with HEATER1 on pin 1; its ends take HEATER1 "
+              "and HEATER2")
+        << "the tool's line stays English";
+}
+
 }  // namespace
 }  // namespace vorlix
