@@ -9,7 +9,8 @@ namespace vorlix_gui {
 
 namespace {
 
-// The widest label a pin number's column takes on one line.
+// The widest label a pin number's column takes on one line: the pin
+// label's width.
 constexpr std::size_t column_letters = 5;
 
 vorlix::language window_language() {

@@ -89,8 +89,8 @@ void VorlixMainApp::show_pin_roles() {
             text += "\n";
             text += unused ? unused_pin_label() : pin_role_label(*loaded_tube_->roles, pin);
         }
-        // The labels fit the column, so a tube leaves the window's width as it is.
-        header.configure({{"-text", text}, {"-width", 5}, {"-fg", unused ? std::string("gray50") : plain_header_fg_}});
+        // The labels fit the column's width of 5, so a tube leaves the window's width as it is.
+        header.configure({{"-text", text}, {"-fg", unused ? std::string("gray50") : plain_header_fg_}});
     }
     mark_missing_pins();
 }
