@@ -145,6 +145,11 @@ TEST_F(german_window_test, says_the_rules_and_the_heater_in_german_with_a_decima
         "Pin 7 der 12AX7 ist ein Steuergitter: GND dort l\xc3\xa4sst es ohne Vorspannung, w\xc3\xa4hrend seine Anode, "
         "Pin 6, HV2 hat;";
     EXPECT_NE(status_text().find(warning), std::string::npos) << status_text();
+
+    boxes->answers.push_back("Nein");
+    invoke(cell(".frame_bottom", 0, 2));  // Output enable
+    ASSERT_EQ(boxes->questions.size(), 1u);
+    EXPECT_EQ(boxes->questions[0].message, "Heizversorgung auf 12,6 V eingestellt?");
 }
 
 TEST_F(german_window_test, every_pattern_of_the_rules_sentences_has_its_translation) {

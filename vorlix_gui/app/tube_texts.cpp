@@ -34,10 +34,8 @@ std::string pin_role_label(const vorlix::socket_roles& tube, int pin) {
     return label;
 }
 
-vorlix::finding_words finding_words() { return {window_language(), translated}; }
-
 std::string finding_sentence(const vorlix::wiring_violation& finding, const std::string& tube) {
-    return vorlix::violation_sentence(finding, tube, finding_words());
+    return vorlix::violation_sentence(finding, tube, {window_language(), translated});
 }
 
 std::string unused_pin_label() { return "-"; }

@@ -20,8 +20,6 @@ namespace vorlix_gui {
 // for a pin of the base with nothing there; a label too wide for the
 // column puts each role on a line of its own.
 std::string pin_role_label(const vorlix::socket_roles& tube, int pin);
-// The rules' words in the window's language.
-vorlix::finding_words finding_words();
 // "Pin 4 of the 12AX7 is a heater: HV1 there would destroy the tube.", in
 // the window's language; without a tube name "Pin 4 is a heater: ...".
 std::string finding_sentence(const vorlix::wiring_violation& finding, const std::string& tube);
