@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "environment/platform/translation.hpp"
+#include "vorlix/wiring_rules.hpp"
 #include "window_fixture.hpp"
 
 namespace vorlix_gui::testing {
@@ -103,6 +105,56 @@ TEST_F(german_window_test, translates_the_status_line_and_the_new_controls) {
               "Abbruch bei \xe2\x80\x9esx! 3 NC\xe2\x80\x9c: Box evtl. nur teilweise gesetzt; \xe2\x80\x9eRelais neu "
               "setzen\xe2\x80\x9c sendet alles neu\n"
               "Unsicher: die Ausg\xc3\xa4nge, der Gitterkurzschluss und jeder Pin ab 3 (Write timeout)");
+}
+
+TEST_F(german_window_test, says_the_rules_and_the_heater_in_german_with_a_decimal_comma) {
+    start();
+    app->vorlix_comport.set("/dev/ttyUSB7");
+    const tk::widget chooser(interp, ".frame_tube.tube_chooser");
+    eval({chooser.path(), "set", "12AX7"});
+    eval({"event", "generate", chooser.path(), "<<ComboboxSelected>>"});
+    EXPECT_EQ(status_text().rfind("12AX7: Heizspannung auf 12,6 V (0,15 A) einstellen", 0), 0u) << status_text();
+    EXPECT_EQ(cell(".frame_top", 0, 1).cget("-text"), "1\np(2)") << "labels are the same in every language";
+
+    struct refusal {
+        int pin;
+        int row;  // in NC HV1 HV2 GND NV1 HTR2 HTR1
+        std::string sentence;
+    };
+    const refusal refusals[] = {
+        {4, 1, "Pin 4 der 12AX7 ist ein Heizfaden: HV1 dort w\xc3\xbcrde die R\xc3\xb6hre zerst\xc3\xb6ren."},
+        {2, 1,
+         "Pin 2 der 12AX7 ist das Steuergitter von System 2: HV1 dort w\xc3\xbcrde die R\xc3\xb6hre zerst\xc3\xb6ren; "
+         "Hochspannung geh\xc3\xb6rt nur an Anode, Schirmgitter oder Bremsgitter."},
+        {5, 3,
+         "Pin 5 der 12AX7 ist ein Heizfaden: GND dort ist keine Heizversorgung; der Heizfaden nimmt HEATER1, HEATER2 "
+         "oder NULL."},
+    };
+    for (const auto& c : refusals) {
+        SCOPED_TRACE(c.pin);
+        boxes->shown.clear();
+        invoke(radio(c.pin, c.row + 1));
+        ASSERT_EQ(boxes->shown.size(), 1u);
+        EXPECT_EQ(boxes->shown[0].detail, c.sentence);
+    }
+
+    boxes->shown.clear();
+    invoke(radio(7, 4));  // GND on the grid of section 1, its plate on HV2
+    EXPECT_TRUE(boxes->shown.empty());
+    const std::string warning =
+        "Pin 7 der 12AX7 ist ein Steuergitter: GND dort l\xc3\xa4sst es ohne Vorspannung, w\xc3\xa4hrend seine Anode, "
+        "Pin 6, HV2 hat;";
+    EXPECT_NE(status_text().find(warning), std::string::npos) << status_text();
+
+    boxes->answers.push_back("Nein");
+    invoke(cell(".frame_bottom", 0, 2));  // Output enable
+    ASSERT_EQ(boxes->questions.size(), 1u);
+    EXPECT_EQ(boxes->questions[0].message, "Heizversorgung auf 12,6 V eingestellt?");
+}
+
+TEST_F(german_window_test, every_pattern_of_the_rules_sentences_has_its_translation) {
+    start();
+    for (const char* pattern : vorlix::finding_patterns()) EXPECT_NE(_(pattern), pattern);
 }
 
 }  // namespace

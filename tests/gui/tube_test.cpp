@@ -91,8 +91,8 @@ TEST_F(tube_test, a_loaded_tube_shows_its_heater_roles_base_and_name) {
     EXPECT_EQ(switch_commands(), apply_commands(el34, false, false));
     EXPECT_EQ(status_text(),
               "EL34: set the heater supply to 6.3 V (1.5 A). Suppressor (pin 1) grounded. Heater 1.5 A.");
-    const std::vector<std::string> headers = {"1\ng3",     "2\nheater", "3\nplate", "4\ng2", "5\ngrid", "6\nnc",
-                                              "7\nheater", "8\nk",      "9\n-",     "10\n-", "11\n-",   "12\n-"};
+    const std::vector<std::string> headers = {"1\ng3", "2\nh", "3\np", "4\ng2", "5\ng1", "6\nnc",
+                                              "7\nh",  "8\nk", "9\n-", "10\n-", "11\n-", "12\n-"};
     for (int pin = 1; pin <= 12; ++pin) EXPECT_EQ(header(pin), headers[static_cast<std::size_t>(pin - 1)]);
     EXPECT_NE(eval({"wm", "title", "."}).find("EL34"), std::string::npos);
     EXPECT_EQ(picture_items("pin_disc_8"), 1u);
@@ -101,10 +101,19 @@ TEST_F(tube_test, a_loaded_tube_shows_its_heater_roles_base_and_name) {
     // Sections past the first are numbered; an alias finds its type.
     choose("ecc83");
     EXPECT_EQ(app->loaded_tube()->tube, "12AX7");
-    EXPECT_EQ(header(1), "1\nplate2");
-    EXPECT_EQ(header(3), "3\nk2");
-    EXPECT_EQ(header(9), "9\nh.tap");
+    EXPECT_EQ(header(1), "1\np(2)");
+    EXPECT_EQ(header(3), "3\nk(2)");
+    EXPECT_EQ(header(9), "9\nht");
     EXPECT_EQ(picture_items("pin_disc_9"), 1u);
+
+    // A triode beside a pentode: g in the one, g1 in the other; a label too
+    // wide for the column puts its roles on lines of their own.
+    choose("ECL82-triode");
+    const std::vector<std::string> triode_pentode = {"1\ng", "2\nk(2)\ng3(2)", "3\ng1(2)", "4\nh",
+                                                     "5\nh", "6\np(2)",        "7\ng2(2)", "8\nk",
+                                                     "9\np", "10\n-",          "11\n-",    "12\n-"};
+    for (int pin = 1; pin <= 12; ++pin) EXPECT_EQ(header(pin), triode_pentode[static_cast<std::size_t>(pin - 1)]);
+    EXPECT_EQ(cell(".frame_top", 0, 2).cget("-width"), "5") << "the column keeps its width";
 
     choose("no tube");
     EXPECT_FALSE(app->loaded_tube());
@@ -165,7 +174,7 @@ TEST_F(tube_test, a_filament_type_says_its_heater_supply_must_be_referred_to_gro
                                   0),
               0u)
         << status_text();
-    EXPECT_EQ(header(1), "1\nfil");
+    EXPECT_EQ(header(1), "1\nf");
     choose("EL34");
     EXPECT_EQ(status_text().find("referred to GND"), std::string::npos) << status_text();
 }

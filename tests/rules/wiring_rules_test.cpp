@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -117,8 +118,13 @@ TEST(wiring_rules, a_heater_that_cannot_light_is_refused_and_a_cold_one_is_not) 
 TEST(wiring_rules, high_voltage_or_ground_on_a_heater_is_refused_in_both_formatters) {
     const auto found = violations(twelve_ax7, with(twelve_ax7_running, {{4, "HV1"}, {5, "HEATER2"}}));
     ASSERT_EQ(found.size(), 1u);
-    EXPECT_EQ(found[0],
-              (wiring_violation{4, {role_kind::heater, 1}, source::hv1, "HV1 there would destroy the tube", {4}}));
+    EXPECT_EQ(found[0], (wiring_violation{wiring_rule_id::high_voltage_on_heater,
+                                          {role_kind::heater, 1},
+                                          {4},
+                                          {source::hv1},
+                                          source::hv1,
+                                          std::nullopt,
+                                          finding_kind::harmful}));
     EXPECT_EQ(violation_line(found[0]), "pin 4 is a heater: HV1 there would destroy the tube");
     EXPECT_EQ(violation_sentence(found[0], "12AX7"),
               "Pin 4 of the 12AX7 is a heater: HV1 there would destroy the tube.");
@@ -401,8 +407,76 @@ TEST(wiring_rules, a_finding_is_harmful_or_waits_on_another_pin) {
     for (const auto& c : kinds_of_finding) {
         SCOPED_TRACE(c.what);
         std::vector<std::pair<int, finding_kind>> found;
-        for (const auto& violation : violations(c.roles, c.sources)) found.emplace_back(violation.pin, violation.kind);
+        for (const auto& violation : violations(c.roles, c.sources))
+            found.emplace_back(violation.pin(), violation.kind);
         EXPECT_EQ(found, c.found);
+    }
+}
+
+// What a finding holds: the electrode, its pins with their sources, and the
+// electrode the rule holds it against.
+struct fields_case {
+    const char* what;
+    tube roles;
+    wiring sources;
+    wiring_rule_id rule;
+    pin_role role;
+    std::vector<int> pins;
+    std::vector<source> on_pins;
+    source given;
+    std::optional<other_electrode> other;
+};
+
+const fields_case finding_fields[] = {
+    {"a heater lit on one end: the other end is the lit one",
+     twelve_ax7,
+     with(twelve_ax7_running, {{4, "HEATER1"}}),
+     wiring_rule_id::heater_unlit,
+     {role_kind::heater, 1},
+     {5},
+     {source::null},
+     source::null,
+     other_electrode{{role_kind::heater, 1}, {4}, source::heater1}},
+    {"a floating grid of section 2 is held against its own plate",
+     twelve_ax7,
+     with(twelve_ax7_series, {{2, "NULL"}}),
+     wiring_rule_id::grid_floats,
+     {role_kind::grid, 2},
+     {2},
+     {source::null},
+     source::null,
+     other_electrode{{role_kind::plate, 2}, {1}, source::hv1}},
+    {"a grid on two pins and two sources names both, with no other electrode",
+     six_aq5,
+     {{1, "NEGV"}, {7, "GND"}},
+     wiring_rule_id::electrode_on_two_sources,
+     {role_kind::grid, 1},
+     {1, 7},
+     {source::negv, source::gnd},
+     source::negv,
+     std::nullopt},
+    {"a screen waits for both pins of its plate",
+     shielded_pentode,
+     {{6, "HV2"}},
+     wiring_rule_id::screen_without_plate_voltage,
+     {role_kind::screen, 1},
+     {6},
+     {source::hv2},
+     source::hv2,
+     other_electrode{{role_kind::plate, 1}, {5, 9}, source::null}},
+};
+
+TEST(wiring_rules, a_finding_holds_its_electrode_its_pins_and_the_other_electrode) {
+    for (const auto& c : finding_fields) {
+        SCOPED_TRACE(c.what);
+        const auto found = violations(c.roles, c.sources);
+        ASSERT_FALSE(found.empty());
+        EXPECT_EQ(found[0].rule, c.rule);
+        EXPECT_EQ(found[0].role, c.role);
+        EXPECT_EQ(found[0].pins, c.pins);
+        EXPECT_EQ(found[0].sources, c.on_pins);
+        EXPECT_EQ(found[0].given, c.given);
+        EXPECT_EQ(found[0].other, c.other);
     }
 }
 
@@ -411,6 +485,41 @@ TEST(wiring_rules, the_harmful_findings_are_told_apart_from_the_rest) {
     ASSERT_EQ(found.size(), 2u);
     EXPECT_EQ(findings_of(found, finding_kind::harmful), std::vector<wiring_violation>{found[1]});
     EXPECT_EQ(findings_of(found, finding_kind::incomplete), std::vector<wiring_violation>{found[0]});
+}
+
+// A catalogue of a few patterns, as the window's German one has them.
+std::string german(const char* pattern) {
+    static const std::map<std::string, std::string> catalogue = {
+        {"%s meet inside the tube; the pins of one electrode take one source",
+         "%s treffen sich in der R\xc3\xb6hre; die Pins einer Elektrode nehmen eine Quelle"},
+        {"%s on pin %s", "%s an Pin %s"},
+        {" and ", " und "},
+        {"Pins %s of the %s are %s: %s.", "Pins %s der %s sind %s: %s."},
+        {"%s there leaves the %s unlit with %s on %s; its ends take HEATER1 and HEATER2",
+         "%s dort: %s bleibt kalt mit %s an %s; die Enden nehmen HEATER1 und HEATER2"},
+        {"pin %s", "Pin %s"},
+        {"Pin %s is %s: %s.", "Pin %s ist %s: %s."},
+    };
+    const auto found = catalogue.find(pattern);
+    return found == catalogue.end() ? std::string(pattern) : found->second;
+}
+
+TEST(wiring_rules, another_language_says_a_finding_from_the_same_fields) {
+    const finding_words in_german{language::german, german};
+    const auto two_sources = violations(six_aq5, {{1, "NEGV"}, {7, "GND"}});
+    ASSERT_EQ(two_sources.size(), 1u);
+    EXPECT_EQ(violation_sentence(two_sources[0], "6AQ5", in_german),
+              "Pins 1 und 7 der 6AQ5 sind ein Steuergitter: NEGV an Pin 1 und GND an Pin 7 treffen sich in der "
+              "R\xc3\xb6hre; die Pins einer Elektrode nehmen eine Quelle.");
+    const auto unlit = violations(three_hundred_b, with(three_hundred_b_running, {{4, "NULL"}}));
+    ASSERT_EQ(unlit.size(), 1u);
+    EXPECT_EQ(violation_sentence(unlit[0], "", in_german),
+              "Pin 4 ist eine direkt geheizte Kathode: NULL dort: die direkt geheizte Kathode bleibt kalt mit HEATER1 "
+              "an Pin 1; die Enden nehmen HEATER1 und HEATER2.");
+    EXPECT_EQ(violation_line(unlit[0]),
+              "pin 4 is a filament: NULL there leaves the filament unlit with HEATER1 on pin 1; its ends take HEATER1 "
+              "and HEATER2")
+        << "the tool's line stays English";
 }
 
 }  // namespace

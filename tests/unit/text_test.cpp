@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "vorlix/number_text.hpp"
 #include "vorlix/text.hpp"
 
 namespace {
@@ -62,6 +63,26 @@ TEST(StripTrailingSpace, KeepsLeadingAndInnerSpace) {
     EXPECT_EQ(strip_trailing_space("a \x1f\t"), "a");
     EXPECT_EQ(strip_trailing_space(" \r\n"), "");
     EXPECT_EQ(strip_trailing_space("a\xa0"), "a\xa0");
+}
+
+TEST(NumberText, IsTheShortestTextThatReadsBackWithTheDecimalMarkAsked) {
+    struct number_case {
+        double value;
+        char mark;
+        const char* text;
+    };
+    const number_case cases[] = {
+        {6.3, '.', "6.3"}, {12.6, '.', "12.6"}, {0.15, '.', "0.15"}, {5.0, '.', "5"},
+        {6.3, ',', "6,3"}, {0.15, ',', "0,15"}, {5.0, ',', "5"},     {1e-7, ',', "1e-07"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(vorlix::number_text(c.value, c.mark), c.text) << c.text;
+}
+
+TEST(WithValues, FillsEachPlaceholderInOrderAndKeepsTheRest) {
+    EXPECT_EQ(vorlix::with_values("%s there, %s on %s", {"HV1", "HEATER1", "pin 4"}), "HV1 there, HEATER1 on pin 4");
+    EXPECT_EQ(vorlix::with_values("100%% of %s", {"it"}), "100% of it");
+    EXPECT_EQ(vorlix::with_values("%s and %s", {"one"}), "one and %s") << "a missing value leaves its place";
+    EXPECT_EQ(vorlix::with_values("%d %s", {"x"}), "%d x");
 }
 
 }  // namespace

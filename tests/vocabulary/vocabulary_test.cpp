@@ -3,6 +3,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "vorlix/vocabulary.hpp"
 
@@ -155,6 +156,87 @@ TEST(vocabulary, every_base_has_its_name_and_pin_count) {
     EXPECT_EQ(parse_base("b7g"), base_type::b7g);
     for (const char* nothing : {"", "nonal", "UX7", "octal "}) EXPECT_EQ(parse_base(nothing), std::nullopt) << nothing;
     EXPECT_EQ(base_names_list(), "UX4, UX5, UX6, B7G, noval, octal, loctal, magnoval");
+}
+
+TEST(vocabulary, every_role_has_one_row_with_a_word_a_label_and_phrases_none_shared) {
+    std::set<std::string_view> words, labels, phrases, german;
+    for (const auto kind : all_role_kinds) {
+        const auto& row = facts_of(kind);
+        SCOPED_TRACE(row.word);
+        EXPECT_EQ(row.kind, kind);
+        EXPECT_EQ(parse_role(row.word), (pin_role{kind, 1}));
+        for (auto text : {row.word, row.label, row.phrase, row.noun, row.german, row.german_noun})
+            EXPECT_FALSE(text.empty());
+        EXPECT_TRUE(words.insert(row.word).second);
+        EXPECT_TRUE(labels.insert(row.label).second);
+        EXPECT_TRUE(phrases.insert(row.phrase).second);
+        EXPECT_TRUE(german.insert(row.german).second);
+    }
+    EXPECT_EQ(words.size(), role_kind_count);
+    // A tetrode's first grid is numbered, which must not meet another label.
+    EXPECT_FALSE(labels.contains("g1"));
+}
+
+// Roles as a file writes them: pin 1 first, an empty list for nc.
+socket_roles roles_of(const std::vector<std::vector<std::string>>& pins) {
+    socket_roles roles;
+    for (std::size_t i = 0; i < pins.size(); ++i)
+        for (const auto& word : pins[i]) roles.at(i).push_back(parse_role(word));
+    return roles;
+}
+
+struct label_case {
+    const char* what;
+    socket_roles tube;
+    std::vector<std::string> labels;  // pin 1 first
+};
+
+const label_case label_cases[] = {
+    {"double triode: sections past the first in parentheses",
+     roles_of({{"plate:2"},
+               {"grid:2"},
+               {"cathode:2"},
+               {"heater"},
+               {"heater"},
+               {"plate"},
+               {"grid"},
+               {"cathode"},
+               {"heater-tap"}}),
+     {"p(2)", "g(2)", "k(2)", "h", "h", "p", "g", "k", "ht"}},
+    {"pentode: the grids numbered, a pin with two roles joined",
+     roles_of(
+         {{"ic"}, {"grid"}, {"cathode", "suppressor"}, {"heater"}, {"heater"}, {}, {"plate"}, {"shield"}, {"screen"}}),
+     {"ic", "g1", "k+g3", "h", "h", "nc", "p", "is", "g2"}},
+    {"triode-pentode: g in the triode, g1 in the pentode section",
+     roles_of({{"grid"},
+               {"cathode"},
+               {"grid:2"},
+               {"heater"},
+               {"heater"},
+               {"plate:2"},
+               {"screen:2"},
+               {"plate"},
+               {"cathode:2", "suppressor:2"}}),
+     {"g", "k", "g1(2)", "h", "h", "p(2)", "g2(2)", "p", "k(2)+g3(2)"}},
+    {"directly heated",
+     roles_of({{"filament"}, {"plate"}, {"grid"}, {"filament"}, {"nc"}}),
+     {"f", "p", "g", "f", "nc"}},
+};
+
+TEST(vocabulary, a_pin_is_labelled_by_its_roles_among_the_tubes_roles) {
+    for (const auto& c : label_cases) {
+        SCOPED_TRACE(c.what);
+        for (std::size_t i = 0; i < c.labels.size(); ++i)
+            EXPECT_EQ(pin_label(c.tube, static_cast<int>(i + 1)), c.labels[i]) << "pin " << i + 1;
+    }
+}
+
+TEST(vocabulary, a_role_is_phrased_in_english_and_german_with_its_section) {
+    EXPECT_EQ(role_phrase({role_kind::heater, 1}), "a heater");
+    EXPECT_EQ(role_phrase({role_kind::plate, 2}), "the plate of section 2");
+    EXPECT_EQ(role_phrase({role_kind::plate, 2}, language::german), "die Anode von System 2");
+    EXPECT_EQ(role_phrase({role_kind::grid, 1}, language::german), "ein Steuergitter");
+    EXPECT_EQ(role_phrase({role_kind::nc, 1}), "unused");
 }
 
 }  // namespace

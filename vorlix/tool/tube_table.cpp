@@ -14,11 +14,7 @@ std::string roles_text(const tube_setup& setup, int pin) {
     const int base_pins = setup.base ? base_pin_count(*setup.base) : pin_count;
     if (pin > base_pins) return "-";
     if (!setup.roles) return "";
-    const auto& roles = (*setup.roles)[static_cast<std::size_t>(pin - 1)];
-    if (roles.empty()) return "nc";
-    std::string text;
-    for (const auto& role : roles) text += (text.empty() ? "" : ", ") + format_role(role);
-    return text;
+    return pin_label(*setup.roles, pin);
 }
 
 std::string padded(std::string text, std::size_t width) {

@@ -1,62 +1,41 @@
 #include "app/tube_texts.hpp"
 
-#include <charconv>
-
 #include "environment/platform/translation.hpp"
 #include "vorlix/filament_supply.hpp"
+#include "vorlix/number_text.hpp"
 #include "vorlix/wired_heater.hpp"
 
 namespace vorlix_gui {
 
 namespace {
 
-std::string role_short_word(vorlix::role_kind kind) {
-    switch (kind) {
-        case vorlix::role_kind::plate:
-            return _("plate");
-        case vorlix::role_kind::grid:
-            return _("grid");
-        case vorlix::role_kind::screen:
-            return _("g2");
-        case vorlix::role_kind::suppressor:
-            return _("g3");
-        case vorlix::role_kind::cathode:
-            return _("k");
-        case vorlix::role_kind::heater:
-            return _("heater");
-        case vorlix::role_kind::heater_tap:
-            return _("h.tap");
-        case vorlix::role_kind::filament:
-            return _("fil");
-        case vorlix::role_kind::shield:
-            return _("shield");
-        case vorlix::role_kind::ic:
-            return _("ic");
-        case vorlix::role_kind::nc:
-            return _("nc");
-    }
-    return {};
+// The widest label a pin number's column takes on one line: the pin
+// label's width.
+constexpr std::size_t column_letters = 5;
+
+vorlix::language window_language() {
+    return catalogue_language().starts_with("de") ? vorlix::language::german : vorlix::language::english;
 }
 
-// "6.3", "12.6", "0.15": as the tube files write them, whatever the locale.
+std::string translated(const char* pattern) { return _(pattern); }
+
+// "6.3", "12.6", "0.15"; German writes "6,3".
 std::string number_text(double value) {
-    char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-    return std::string(text, end);
+    return vorlix::number_text(value, window_language() == vorlix::language::german ? ',' : '.');
 }
 
 }  // namespace
 
-std::string pin_role_label(const vorlix::pin_roles& roles) {
-    if (roles.empty()) return role_short_word(vorlix::role_kind::nc);
-    std::string label;
-    for (const auto& role : roles) {
-        if (!label.empty()) label += '+';
-        label += role_short_word(role.kind);
-        // Section 1 goes unnumbered; the heater and ic belong to no section.
-        if (role.section > 1) label += std::to_string(role.section);
-    }
+std::string pin_role_label(const vorlix::socket_roles& tube, int pin) {
+    std::string label = vorlix::pin_label(tube, pin);
+    if (label.size() <= column_letters) return label;
+    for (auto& c : label)
+        if (c == '+') c = '\n';
     return label;
+}
+
+std::string finding_sentence(const vorlix::wiring_violation& finding, const std::string& tube) {
+    return vorlix::violation_sentence(finding, tube, {window_language(), translated});
 }
 
 std::string unused_pin_label() { return "-"; }

@@ -12,12 +12,17 @@
 #include "tk/message_boxes.hpp"
 #include "vorlix/tube_library.hpp"
 #include "vorlix/vocabulary.hpp"
+#include "vorlix/wiring_rules.hpp"
 
 namespace vorlix_gui {
 
-// Short words, joined with "+": "plate", "grid2", "k+g3", "heater"; "nc"
-// for a pin of the base with nothing there.
-std::string pin_role_label(const vorlix::pin_roles& roles);
+// The label of the pin's roles under its number: "p", "g(2)", "k+g3", "nc"
+// for a pin of the base with nothing there; a label too wide for the
+// column puts each role on a line of its own.
+std::string pin_role_label(const vorlix::socket_roles& tube, int pin);
+// "Pin 4 of the 12AX7 is a heater: HV1 there would destroy the tube.", in
+// the window's language; without a tube name "Pin 4 is a heater: ...".
+std::string finding_sentence(const vorlix::wiring_violation& finding, const std::string& tube);
 // A pin past the tube's base: a dash, as the header is greyed as well.
 std::string unused_pin_label();
 

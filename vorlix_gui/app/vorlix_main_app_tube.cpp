@@ -82,13 +82,10 @@ void VorlixMainApp::show_pin_roles() {
         const bool unused = loaded_tube_ && pin > base_pins;
         if (loaded_tube_) {
             text += "\n";
-            text +=
-                unused ? unused_pin_label() : pin_role_label((*loaded_tube_->roles)[static_cast<std::size_t>(pin - 1)]);
+            text += unused ? unused_pin_label() : pin_role_label(*loaded_tube_->roles, pin);
         }
-        // Without a tube the columns keep their old width; a role may need more.
-        header.configure({{"-text", text},
-                          {"-width", loaded_tube_ ? 0 : 5},
-                          {"-fg", unused ? std::string("gray50") : plain_header_fg_}});
+        // The labels fit the column's width of 5, so a tube leaves the window's width as it is.
+        header.configure({{"-text", text}, {"-fg", unused ? std::string("gray50") : plain_header_fg_}});
     }
     mark_missing_pins();
 }
@@ -264,7 +261,7 @@ void VorlixMainApp::refuse(const std::vector<vorlix::wiring_violation>& violatio
                            const std::string& why) {
     std::string sentences;
     for (const auto& violation : violations)
-        sentences += (sentences.empty() ? "" : "\n") + vorlix::violation_sentence(violation, tube);
+        sentences += (sentences.empty() ? "" : "\n") + finding_sentence(violation, tube);
     print("Refused:", sentences);
     show_status({sentences, status_tone::trouble});
     services_.message_boxes->show_error(_("Refused"), why, sentences);
@@ -274,8 +271,7 @@ void VorlixMainApp::show_missing(const std::vector<vorlix::wiring_violation>& fi
     const auto missing = vorlix::findings_of(findings, vorlix::finding_kind::incomplete);
     if (missing.empty() || tells_of_trouble(status_)) return;
     std::string sentences;
-    for (const auto& finding : missing)
-        sentences += (sentences.empty() ? "" : " ") + vorlix::violation_sentence(finding, tube);
+    for (const auto& finding : missing) sentences += (sentences.empty() ? "" : " ") + finding_sentence(finding, tube);
     print("Still missing:", sentences);
     show_status(wiring_missing(without_full_stop(status_.text), sentences));
 }
@@ -295,8 +291,7 @@ VorlixMainApp::wiring_cleared VorlixMainApp::clear_incomplete_wiring() {
 void VorlixMainApp::warn_of(const std::vector<vorlix::wiring_violation>& warnings, const std::string& tube) {
     if (warnings.empty() || status_.tone != status_tone::plain) return;
     std::string sentences;
-    for (const auto& warning : warnings)
-        sentences += (sentences.empty() ? "" : " ") + vorlix::violation_sentence(warning, tube);
+    for (const auto& warning : warnings) sentences += (sentences.empty() ? "" : " ") + finding_sentence(warning, tube);
     print("Warning:", sentences);
     std::string before = status_.text;
     while (!before.empty() && before.back() == '.') before.pop_back();

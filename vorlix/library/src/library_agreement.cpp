@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "vorlix/heater_wiring.hpp"
+#include "vorlix/number_text.hpp"
 #include "vorlix/wired_heater.hpp"
 #include "vorlix/wiring_rules.hpp"
 
@@ -61,8 +62,8 @@ std::string given_text(const tube_setup& file, heater_wiring wiring, const heate
         wiring == heater_wiring::parallel && (file.parallel_heater_volts || file.parallel_heater_amps);
     const std::string prefix = parallel_pair ? "parallel_" : "";
     std::string text;
-    if (given.volts) text = prefix + "heater_volts = " + heater_number_text(*given.volts);
-    if (given.amps) text += (text.empty() ? "" : " and ") + prefix + "heater_amps = " + heater_number_text(*given.amps);
+    if (given.volts) text = prefix + "heater_volts = " + number_text(*given.volts);
+    if (given.amps) text += (text.empty() ? "" : " and ") + prefix + "heater_amps = " + number_text(*given.amps);
     return text + (given.volts && given.amps ? " are" : " is");
 }
 

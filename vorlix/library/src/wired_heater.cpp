@@ -1,6 +1,6 @@
 #include "vorlix/wired_heater.hpp"
 
-#include <charconv>
+#include "vorlix/number_text.hpp"
 
 namespace vorlix {
 
@@ -10,16 +10,10 @@ bool tapped(const tube_setup& setup) { return setup.roles && has_heater_tap(*set
 
 }  // namespace
 
-std::string heater_number_text(double value) {
-    char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-    return std::string(text, end);
-}
-
 std::string heater_text(const heater_figures& heater) {
     std::string text;
-    if (heater.volts) text = heater_number_text(*heater.volts) + " V";
-    if (heater.amps) text += (text.empty() ? "" : " ") + heater_number_text(*heater.amps) + " A";
+    if (heater.volts) text = number_text(*heater.volts) + " V";
+    if (heater.amps) text += (text.empty() ? "" : " ") + number_text(*heater.amps) + " A";
     return text;
 }
 

@@ -25,11 +25,17 @@ constexpr source_set sources(std::initializer_list<source> list) {
     return set;
 }
 
+constexpr role_set group(role_group wanted) {
+    role_set set = 0;
+    for (const auto& row : role_table)
+        if (row.group == wanted) set |= 1u << static_cast<unsigned>(row.kind);
+    return set;
+}
+
 // A filament is a heater to the rules, with a cathode's part in the
 // checks of bias.
-constexpr role_set heater_roles = kinds({role_kind::heater, role_kind::heater_tap, role_kind::filament});
-constexpr role_set electrode_roles = kinds({role_kind::plate, role_kind::grid, role_kind::screen, role_kind::suppressor,
-                                            role_kind::cathode, role_kind::shield});
+constexpr role_set heater_roles = group(role_group::heater);
+constexpr role_set electrode_roles = group(role_group::electrode);
 constexpr source_set high_voltage = sources({source::hv1, source::hv2});
 constexpr source_set heater_supplies = sources({source::heater1, source::heater2});
 constexpr source_set any_supply =
@@ -109,12 +115,18 @@ private:
     socket_roles roles_;
 };
 
-// The pins a broken rule's reason names (the plate a screen waits for, the
-// pins of an electrode on two sources), possibly none; nothing when the
-// rule holds.
-using named_pins = std::optional<std::vector<int>>;
-const named_pins holds = std::nullopt;
-const named_pins broken = std::vector<int>{};
+// Whether a rule is broken, and what it holds the electrode against.
+struct verdict {
+    bool broken = false;
+    std::optional<other_electrode> other;
+};
+const verdict holds{};
+const verdict broken{true, std::nullopt};
+
+verdict broken_against(const tube_wiring& wiring, const pin_role& role, std::vector<int> pins) {
+    const source given = wiring.at(pins.front());
+    return {true, other_electrode{role, std::move(pins), given}};
+}
 
 enum class scope {
     pin,        // each pin on its own
@@ -122,19 +134,15 @@ enum class scope {
 };
 
 struct wiring_rule {
+    wiring_rule_id id;
     role_set roles;
     source_set sources;  // of the pin; for an electrode, of any of its pins
-    named_pins (*breaks)(const tube_wiring& wiring, int pin, const pin_role& role);
-    // {source}: the pin's source (an electrode's: the first one that is not
-    // NULL); {what}: the role's word; {pins}: the pins the rule names, and
-    // {other} the source of the first of them; {each}: each of them with
-    // its source.
-    std::string_view reason;
+    verdict (*breaks)(const tube_wiring& wiring, int pin, const pin_role& role);
     finding_kind kind = finding_kind::harmful;
     scope applies_to = scope::pin;
 };
 
-named_pins always(const tube_wiring&, int, const pin_role&) { return broken; }
+verdict always(const tube_wiring&, int, const pin_role&) { return broken; }
 
 pin_role heater_of(const pin_role& tap) { return {role_kind::heater, tap.section}; }
 
@@ -145,48 +153,48 @@ bool ends_all_on(const tube_wiring& wiring, const pin_role& heater, source value
 
 source other_heater_supply(source value) { return value == source::heater1 ? source::heater2 : source::heater1; }
 
-named_pins tap_across_both_supplies(const tube_wiring& wiring, int, const pin_role& tap) {
+verdict tap_across_both_supplies(const tube_wiring& wiring, int, const pin_role& tap) {
     const auto heater = heater_of(tap);
     if (wiring.first_of(heater, sources({source::heater1})) && wiring.first_of(heater, sources({source::heater2})))
         return broken;
     return holds;
 }
 
-named_pins tap_without_shared_ends(const tube_wiring& wiring, int pin, const pin_role& tap) {
+verdict tap_without_shared_ends(const tube_wiring& wiring, int pin, const pin_role& tap) {
     if (ends_all_on(wiring, heater_of(tap), other_heater_supply(wiring.at(pin)))) return holds;
     return broken;
 }
 
 // An end is sound when the ends carry both supplies, or when a tap has one
 // (the tap's own rules judge that wiring), or when the heater is off.
-named_pins heater_end_unlit(const tube_wiring& wiring, int pin, const pin_role& end) {
+verdict heater_end_unlit(const tube_wiring& wiring, int pin, const pin_role& end) {
     if (end.kind == role_kind::heater && wiring.first_of({role_kind::heater_tap, end.section}, heater_supplies))
         return holds;
     if (wiring.first_of(end, sources({source::heater1})) && wiring.first_of(end, sources({source::heater2})))
         return holds;
     const auto lit = wiring.first_of(end, heater_supplies);
     if (!lit || *lit == pin) return holds;
-    return std::vector<int>{*lit};
+    return broken_against(wiring, end, {*lit});
 }
 
 pin_role plate_of(const pin_role& role) { return {role_kind::plate, role.section}; }
 
-named_pins plate_without_high_voltage(const tube_wiring& wiring, int, const pin_role& role) {
+verdict plate_without_high_voltage(const tube_wiring& wiring, int, const pin_role& role) {
     const auto plates = wiring.pins_of(plate_of(role));
     if (plates.empty() || wiring.first_of(plate_of(role), high_voltage)) return holds;
-    return plates;
+    return broken_against(wiring, plate_of(role), plates);
 }
 
-named_pins no_plate(const tube_wiring& wiring, int, const pin_role& role) {
+verdict no_plate(const tube_wiring& wiring, int, const pin_role& role) {
     if (wiring.pins_of(plate_of(role)).empty()) return broken;
     return holds;
 }
 
 // Strapped to its plate (its supply) the suppressor is part of the plate.
-named_pins plate_on_another_supply(const tube_wiring& wiring, int pin, const pin_role& suppressor) {
+verdict plate_on_another_supply(const tube_wiring& wiring, int pin, const pin_role& suppressor) {
     const auto live = wiring.pins_among(plate_of(suppressor), high_voltage);
     if (live.empty() || wiring.first_of(plate_of(suppressor), sources({wiring.at(pin)}))) return holds;
-    return live;
+    return broken_against(wiring, plate_of(suppressor), live);
 }
 
 bool all_pins_on(const tube_wiring& wiring, const pin_role& electrode, source value) {
@@ -194,10 +202,10 @@ bool all_pins_on(const tube_wiring& wiring, const pin_role& electrode, source va
     return std::all_of(pins.begin(), pins.end(), [&](int pin) { return wiring.at(pin) == value; });
 }
 
-named_pins floats_under_a_live_plate(const tube_wiring& wiring, int, const pin_role& grid) {
+verdict floats_under_a_live_plate(const tube_wiring& wiring, int, const pin_role& grid) {
     const auto live = wiring.pins_among(plate_of(grid), high_voltage);
     if (live.empty() || !all_pins_on(wiring, grid, source::null)) return holds;
-    return live;
+    return broken_against(wiring, plate_of(grid), live);
 }
 
 // The sources an electrode's pins carry, NULL left out: a pin left open is
@@ -210,9 +218,9 @@ std::vector<source> sources_on(const tube_wiring& wiring, const pin_role& electr
     return found;
 }
 
-named_pins electrode_on_two_sources(const tube_wiring& wiring, int, const pin_role& electrode) {
+verdict electrode_on_two_sources(const tube_wiring& wiring, int, const pin_role& electrode) {
     if (sources_on(wiring, electrode).size() < 2) return holds;
-    return wiring.pins_among(electrode, any_supply);
+    return broken;
 }
 
 bool cathode_cut_off(const tube_wiring& wiring, int section) {
@@ -221,83 +229,75 @@ bool cathode_cut_off(const tube_wiring& wiring, int section) {
            std::all_of(cathode.begin(), cathode.end(), [&](int pin) { return wiring.at(pin) == source::null; });
 }
 
-named_pins without_bias_under_a_live_plate(const tube_wiring& wiring, int, const pin_role& grid) {
+verdict without_bias_under_a_live_plate(const tube_wiring& wiring, int, const pin_role& grid) {
     const auto live = wiring.pins_among(plate_of(grid), high_voltage);
     if (live.empty() || sources_on(wiring, grid) != std::vector<source>{source::gnd}) return holds;
     if (cathode_cut_off(wiring, grid.section)) return holds;
-    return live;
+    return broken_against(wiring, plate_of(grid), live);
 }
 
 // Checked in this order; a pin is reported for the first rule it breaks.
 const wiring_rule rules[] = {
     // High voltage on a heater arcs through the heater-cathode insulation
     // and burns the heater: the tube is gone in a second.
-    {heater_roles, high_voltage, always, "{source} there would destroy the tube"},
+    {wiring_rule_id::high_voltage_on_heater, heater_roles, high_voltage, always},
     // The grid supply and ground cannot carry heater current; ground on a
     // heater end also ties the heater supply to the tube's ground.
-    {heater_roles, sources({source::negv, source::gnd}), always,
-     "{source} there is no heater supply; a {what} takes HEATER1, HEATER2 or NULL"},
+    {wiring_rule_id::no_heater_supply, heater_roles, sources({source::negv, source::gnd}), always},
     // An internal connection is tied to something the maker does not name
     // (often another electrode); whatever is put on it reaches that.
-    {kinds({role_kind::ic}), any_supply, always,
-     "{source} there reaches whatever it is tied to inside; it takes only NULL"},
+    {wiring_rule_id::supply_on_internal_connection, kinds({role_kind::ic}), any_supply, always},
     // A supply on a pin the tube does not use is the sign of a wrong setup
     // or a wrong tube, and high voltage there is a live contact for nothing.
-    {kinds({role_kind::nc}), any_supply, always, "{source} there goes to nothing in this tube; it takes only NULL"},
+    {wiring_rule_id::supply_on_unused_pin, kinds({role_kind::nc}), any_supply, always},
     // A heater supply drives amperes into whatever it touches; a grid or
     // cathode on it is driven from the heater's low-impedance source.
-    {electrode_roles, heater_supplies, always,
-     "{source} there drives it from a heater supply; HEATER1 and HEATER2 go only to heater pins"},
+    {wiring_rule_id::heater_supply_on_electrode, electrode_roles, heater_supplies, always},
     // High voltage on a grid, cathode or shield makes the tube conduct
     // without any limit or arcs to the electrodes around it.
-    {kinds({role_kind::grid, role_kind::cathode, role_kind::shield}), high_voltage, always,
-     "{source} there would destroy the tube; high voltage goes only to a plate, screen or suppressor"},
+    {wiring_rule_id::high_voltage_on_electrode, kinds({role_kind::grid, role_kind::cathode, role_kind::shield}),
+     high_voltage, always},
     // The negative grid supply on a cathode makes the grid positive against
     // it, and the tube runs away; on a plate or screen it is simply wrong.
-    {kinds({role_kind::plate, role_kind::screen, role_kind::cathode, role_kind::shield}), sources({source::negv}),
-     always, "{source} there takes it below ground; NEGV goes only to a control grid or suppressor"},
+    {wiring_rule_id::negative_supply_on_electrode,
+     kinds({role_kind::plate, role_kind::screen, role_kind::cathode, role_kind::shield}), sources({source::negv}),
+     always},
     // With the ends on HEATER1 and HEATER2 (series wiring), a supply on the
     // tap shorts one half and puts the whole voltage on the other.
-    {kinds({role_kind::heater_tap}), heater_supplies, tap_across_both_supplies,
-     "{source} there puts half the heater at double voltage"},
+    {wiring_rule_id::tap_across_both_supplies, kinds({role_kind::heater_tap}), heater_supplies,
+     tap_across_both_supplies},
     // The tap is one side of the parallel wiring (12AX7 at 6.3 V: both ends
     // against the tap); anything else lights half a heater or none.
-    {kinds({role_kind::heater_tap}), heater_supplies, tap_without_shared_ends,
-     "{source} there needs both heater ends on the other heater supply", finding_kind::incomplete},
+    {wiring_rule_id::tap_without_shared_ends, kinds({role_kind::heater_tap}), heater_supplies, tap_without_shared_ends,
+     finding_kind::incomplete},
     // A heater with a supply on one end only, or the same supply on both,
     // stays cold: a slip in the setup that would pass for a dead tube.
-    {kinds({role_kind::heater, role_kind::filament}), heater_supplies | sources({source::null}), heater_end_unlit,
-     "{source} there leaves the {what} unlit with {other} on {pins}; its ends take HEATER1 and HEATER2",
-     finding_kind::incomplete},
+    {wiring_rule_id::heater_unlit, kinds({role_kind::heater, role_kind::filament}),
+     heater_supplies | sources({source::null}), heater_end_unlit, finding_kind::incomplete},
     // Without plate voltage the screen (or a suppressor on high voltage)
     // takes all the cathode current and melts. Tied to the plate's supply
     // (triode strapping) it is fine.
-    {kinds({role_kind::screen, role_kind::suppressor}), high_voltage, plate_without_high_voltage,
-     "{source} there burns it while its plate, {pins}, has no high voltage", finding_kind::incomplete},
+    {wiring_rule_id::screen_without_plate_voltage, kinds({role_kind::screen, role_kind::suppressor}), high_voltage,
+     plate_without_high_voltage, finding_kind::incomplete},
     // The same with no plate to take the current at all.
-    {kinds({role_kind::screen, role_kind::suppressor}), high_voltage, no_plate,
-     "{source} there burns it: its section of the tube has no plate"},
+    {wiring_rule_id::screen_without_plate, kinds({role_kind::screen, role_kind::suppressor}), high_voltage, no_plate},
     // A suppressor on the other high-voltage supply than its plate takes
     // current as a screen would, with no rating for it.
-    {kinds({role_kind::suppressor}), high_voltage, plate_on_another_supply,
-     "{source} there while its plate, {pins}, has {other}; a suppressor takes high voltage only from its plate's "
-     "supply"},
+    {wiring_rule_id::suppressor_on_other_supply, kinds({role_kind::suppressor}), high_voltage, plate_on_another_supply},
     // A floating grid charges up and lets the plate current run away. One
     // pin of a grid on two is enough to hold it.
-    {kinds({role_kind::grid}), any_source, floats_under_a_live_plate,
-     "it floats while its plate, {pins}, has {other}; put it on NEGV", finding_kind::incomplete, scope::electrode},
+    {wiring_rule_id::grid_floats, kinds({role_kind::grid}), any_source, floats_under_a_live_plate,
+     finding_kind::incomplete, scope::electrode},
     // Two pins of one electrode on two sources short those sources inside
     // the tube.
-    {electrode_roles, any_source, electrode_on_two_sources,
-     "{each} meet inside the tube; the pins of one electrode take one source", finding_kind::harmful, scope::electrode},
+    {wiring_rule_id::electrode_on_two_sources, electrode_roles, any_source, electrode_on_two_sources,
+     finding_kind::harmful, scope::electrode},
 };
 
 const wiring_rule warnings[] = {
     // A grid at its cathode's potential leaves the plate current to the
     // tube alone: many types pass their ratings so.
-    {kinds({role_kind::grid}), any_source, without_bias_under_a_live_plate,
-     "{source} there leaves it without bias while its plate, {pins}, has {other}; the plate current may pass the "
-     "tube's ratings (NEGV biases it)",
+    {wiring_rule_id::grid_without_bias, kinds({role_kind::grid}), any_source, without_bias_under_a_live_plate,
      finding_kind::warning, scope::electrode},
 };
 
@@ -307,31 +307,6 @@ source electrode_source(const tube_wiring& wiring, const pin_role& electrode) {
     for (int pin : wiring.pins_of(electrode))
         if (wiring.at(pin) != source::null) return wiring.at(pin);
     return source::null;
-}
-
-std::string filled(std::string_view reason, const tube_wiring& wiring, source given, const pin_role& role,
-                   const std::vector<int>& named) {
-    std::string text;
-    for (std::size_t i = 0; i < reason.size();) {
-        const auto close = reason.find('}', i);
-        if (reason[i] == '{' && close != std::string_view::npos) {
-            const auto name = reason.substr(i + 1, close - i - 1);
-            if (name == "source") text += command_line_name(given);
-            if (name == "what") text += role_word(role.kind);
-            if (name == "pins" && !named.empty()) text += pins_phrase(named);
-            if (name == "other" && !named.empty()) text += command_line_name(wiring.at(named.front()));
-            if (name == "each")
-                for (std::size_t n = 0; n < named.size(); ++n)
-                    text += std::string(n == 0                  ? ""
-                                        : n + 1 == named.size() ? " and "
-                                                                : ", ") +
-                            std::string(command_line_name(wiring.at(named[n]))) + " on pin " + std::to_string(named[n]);
-            i = close + 1;
-        } else {
-            text += reason[i++];
-        }
-    }
-    return text;
 }
 
 std::vector<wiring_violation> judged(std::span<const wiring_rule> table, const socket_sources& sources,
@@ -358,15 +333,17 @@ std::vector<wiring_violation> judged(std::span<const wiring_rule> table, const s
                     if (pins.front() != pin || std::any_of(pins.begin(), pins.end(), is_reported)) continue;
                     given = electrode_source(wiring, role);
                 }
-                const auto named = rule.breaks(wiring, pin, role);
-                if (!named) continue;
-                found.push_back({pin, role, given, filled(rule.reason, wiring, given, role, *named), pins, rule.kind});
+                auto outcome = rule.breaks(wiring, pin, role);
+                if (!outcome.broken) continue;
+                std::vector<source> on_pins;
+                for (int at : pins) on_pins.push_back(wiring.at(at));
+                found.push_back({rule.id, role, pins, std::move(on_pins), given, std::move(outcome.other), rule.kind});
                 for (int at : pins) reported[static_cast<std::size_t>(at - 1)] = true;
                 break;
             }
         }
     }
-    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.pin < b.pin; });
+    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.pin() < b.pin(); });
     return found;
 }
 

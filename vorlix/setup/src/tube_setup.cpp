@@ -3,8 +3,6 @@
 #include <toml++/toml.h>
 
 #include <algorithm>
-#include <array>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -12,6 +10,7 @@
 #include "atomic_file.hpp"
 #include "key_places.hpp"
 #include "setup_file.hpp"
+#include "vorlix/number_text.hpp"
 #include "vorlix/utf8_path.hpp"
 #include "vorlix/vocabulary.hpp"
 
@@ -340,9 +339,7 @@ std::string toml_array(const std::vector<std::string>& texts, bool one_a_line) {
 
 // The shortest text that reads back as the same number.
 std::string toml_number(double value) {
-    std::array<char, 32> digits;
-    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
-    std::string text(digits.data(), end);
+    std::string text = number_text(value);
     if (text.find_first_of(".e") == std::string::npos) text += ".0";
     return text;
 }

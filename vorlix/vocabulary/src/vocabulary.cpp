@@ -10,8 +10,13 @@ namespace {
 
 using detail::source_table;
 
-constexpr std::array<std::string_view, 11> role_words = {
-    "plate", "grid", "screen", "suppressor", "cathode", "heater", "heater-tap", "filament", "shield", "ic", "nc"};
+constexpr std::array<std::string_view, role_kind_count> role_words = [] {
+    std::array<std::string_view, role_kind_count> words;
+    for (std::size_t i = 0; i < words.size(); ++i) words[i] = role_table[i].word;
+    return words;
+}();
+
+bool without_section(role_kind kind) { return kind == role_kind::ic || kind == role_kind::nc; }
 
 struct base_facts {
     std::string_view name;
@@ -64,7 +69,39 @@ std::optional<std::string> box_name_hint(std::string_view name) {
     return box + " is the box's name for " + command_line + "; the command line and setup files use " + command_line;
 }
 
-std::string_view role_word(role_kind kind) { return role_words.at(static_cast<std::size_t>(kind)); }
+std::string role_label(const pin_role& role, const socket_roles& tube) {
+    std::string label(facts_of(role.kind).label);
+    if (role.kind == role_kind::grid) {
+        const auto more_grids = [&](const pin_role& other) {
+            return (other.kind == role_kind::screen || other.kind == role_kind::suppressor) &&
+                   other.section == role.section;
+        };
+        for (const auto& roles : tube)
+            if (std::any_of(roles.begin(), roles.end(), more_grids)) {
+                label += "1";
+                break;
+            }
+    }
+    if (role.section != 1 && !without_section(role.kind)) label += "(" + std::to_string(role.section) + ")";
+    return label;
+}
+
+std::string pin_label(const socket_roles& tube, int pin) {
+    const auto& roles = tube.at(static_cast<std::size_t>(pin - 1));
+    if (roles.empty()) return std::string(facts_of(role_kind::nc).label);
+    std::string label;
+    for (const auto& role : roles) label += (label.empty() ? "" : "+") + role_label(role, tube);
+    return label;
+}
+
+std::string role_phrase(const pin_role& role, language in) {
+    const auto& facts = facts_of(role.kind);
+    const bool german = in == language::german;
+    if (role.section == 1 || without_section(role.kind)) return std::string(german ? facts.german : facts.phrase);
+    const auto number = std::to_string(role.section);
+    if (german) return std::string(facts.german_noun) + " von System " + number;
+    return "the " + std::string(facts.noun) + " of section " + number;
+}
 
 std::string format_role(const pin_role& role) {
     std::string text(role_word(role.kind));
@@ -83,7 +120,7 @@ pin_role parse_role(std::string_view text) {
     pin_role role{static_cast<role_kind>(kind - role_words.begin()), 1};
     if (colon == std::string_view::npos) return role;
     const auto section = text.substr(colon + 1);
-    if (role.kind == role_kind::ic || role.kind == role_kind::nc)
+    if (without_section(role.kind))
         throw role_error("\"" + std::string(text) + "\": " + std::string(*kind) + " belongs to no section");
     if (section.size() != 1 || section[0] < '1' || section[0] > '0' + max_section)
         throw role_error("\"" + std::string(text) + "\": the section must be a number from 1 to " +

@@ -2,8 +2,10 @@
 
 #include <filesystem>
 #include <stdexcept>
+#include <string_view>
 
 #include "environment/platform/utf8_text.hpp"
+#include "vorlix/number_text.hpp"
 
 // Last, and setlocale unqualified: a Windows libintl.h defines setlocale as
 // a macro for its own, which also picks the catalogues' language there, and
@@ -38,25 +40,23 @@ std::string _(const std::string& msgid) {
     return dgettext(text_domain, msgid.c_str());
 }
 
+std::string catalogue_language() {
+    // The empty msgid is the catalogue's header, or "" without one.
+    const char* const header_msgid = "";
+    const std::string header = dgettext(text_domain, header_msgid);
+    constexpr std::string_view key = "Language: ";
+    const auto at = header.find(key);
+    if (at == std::string::npos) return {};
+    const auto start = at + key.size();
+    return header.substr(start, header.find('\n', start) - start);
+}
+
 std::string n_(const std::string& singular, const std::string& plural, unsigned long n) {
     return dngettext(text_domain, singular.c_str(), plural.c_str(), n);
 }
 
 std::string with_values(const std::string& pattern, const std::vector<std::string>& values) {
-    std::string out;
-    std::size_t next = 0;
-    for (std::size_t i = 0; i < pattern.size(); ++i) {
-        if (pattern[i] == '%' && i + 1 < pattern.size() && pattern[i + 1] == '%') {
-            out += '%';
-            ++i;
-        } else if (pattern[i] == '%' && i + 1 < pattern.size() && pattern[i + 1] == 's' && next < values.size()) {
-            out += values[next++];
-            ++i;
-        } else {
-            out += pattern[i];
-        }
-    }
-    return out;
+    return vorlix::with_values(pattern, values);
 }
 
 }  // namespace vorlix_gui

@@ -17,6 +17,10 @@ void install_translation(const std::string& bundle_dir);
 // The translated text, or msgid unchanged when the catalogue has none.
 std::string _(const std::string& msgid);
 
+// The language of the catalogue the texts come from, as its header names
+// it ("de"); empty while they stay untranslated.
+std::string catalogue_language();
+
 // The translated singular or plural form for the count n.
 std::string n_(const std::string& singular, const std::string& plural, unsigned long n);
 

@@ -19,9 +19,6 @@ struct heater_figures {
     bool operator==(const heater_figures&) const = default;
 };
 
-// "6.3", "0.15": the shortest text that reads back as the figure.
-std::string heater_number_text(double value);
-
 // "6.3 V 0.3 A", "5 V 2 A"; what is not given is left out; empty for neither.
 std::string heater_text(const heater_figures& heater);
 

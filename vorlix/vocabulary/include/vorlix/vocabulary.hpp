@@ -76,13 +76,66 @@ std::optional<source> parse_box_name(std::string_view name);
 std::optional<std::string> box_name_hint(std::string_view name);
 
 // What a pin of a tube is for. A filament is the heater of a directly
-// heated tube or rectifier, and its cathode as well.
+// heated tube or rectifier, and its cathode as well. nc stays last.
 enum class role_kind { plate, grid, screen, suppressor, cathode, heater, heater_tap, filament, shield, ic, nc };
 
-inline constexpr std::array<role_kind, 11> all_role_kinds = {
-    role_kind::plate,   role_kind::grid,   role_kind::screen,     role_kind::suppressor,
-    role_kind::cathode, role_kind::heater, role_kind::heater_tap, role_kind::filament,
-    role_kind::shield,  role_kind::ic,     role_kind::nc};
+inline constexpr std::size_t role_kind_count = static_cast<std::size_t>(role_kind::nc) + 1;
+
+// Which rules a role follows: a heater's, an electrode's, or neither (a pin
+// that must stay open).
+enum class role_group { electrode, heater, neither };
+
+// The languages the role table speaks besides the files' words.
+enum class language { english, german };
+
+struct role_facts {
+    role_kind kind;
+    std::string_view word;         // in files: "heater-tap", "plate:2" for section 2
+    std::string_view label;        // on the card and the pin numbers: "ht", "p(2)"
+    std::string_view phrase;       // "a heater tap"
+    std::string_view noun;         // "heater tap": "the heater tap of section 2"
+    std::string_view german;       // "eine Heizfadenanzapfung"
+    std::string_view german_noun;  // "die Heizfadenanzapfung": "... von System 2"
+    role_group group;
+};
+
+// One row a role, in the order of role_kind. A tetrode's or pentode's grid
+// is labelled g1 (role_label).
+inline constexpr std::array<role_facts, role_kind_count> role_table = {{
+    {role_kind::plate, "plate", "p", "a plate", "plate", "eine Anode", "die Anode", role_group::electrode},
+    {role_kind::grid, "grid", "g", "a control grid", "control grid", "ein Steuergitter", "das Steuergitter",
+     role_group::electrode},
+    {role_kind::screen, "screen", "g2", "a screen grid", "screen grid", "ein Schirmgitter", "das Schirmgitter",
+     role_group::electrode},
+    {role_kind::suppressor, "suppressor", "g3", "a suppressor grid", "suppressor grid", "ein Bremsgitter",
+     "das Bremsgitter", role_group::electrode},
+    {role_kind::cathode, "cathode", "k", "a cathode", "cathode", "eine Kathode", "die Kathode", role_group::electrode},
+    {role_kind::heater, "heater", "h", "a heater", "heater", "ein Heizfaden", "der Heizfaden", role_group::heater},
+    {role_kind::heater_tap, "heater-tap", "ht", "a heater tap", "heater tap", "eine Heizfadenanzapfung",
+     "die Heizfadenanzapfung", role_group::heater},
+    {role_kind::filament, "filament", "f", "a filament", "filament", "eine direkt geheizte Kathode",
+     "die direkt geheizte Kathode", role_group::heater},
+    {role_kind::shield, "shield", "is", "an internal shield", "internal shield", "eine innere Abschirmung",
+     "die innere Abschirmung", role_group::electrode},
+    {role_kind::ic, "ic", "ic", "an internal connection", "internal connection", "ein interner Anschluss",
+     "der interne Anschluss", role_group::neither},
+    {role_kind::nc, "nc", "nc", "unused", "unused", "unbenutzt", "unbenutzt", role_group::neither},
+}};
+
+constexpr bool every_role_has_its_row() {
+    for (std::size_t i = 0; i < role_table.size(); ++i)
+        if (role_table[i].kind != static_cast<role_kind>(i)) return false;
+    return true;
+}
+static_assert(every_role_has_its_row(), "role_table holds one row for each role_kind, in its order");
+
+constexpr const role_facts& facts_of(role_kind kind) { return role_table.at(static_cast<std::size_t>(kind)); }
+
+inline constexpr std::array<role_kind, role_kind_count> all_role_kinds = [] {
+    std::array<role_kind, role_kind_count> kinds{};
+    for (std::size_t i = 0; i < kinds.size(); ++i) kinds[i] = role_table[i].kind;
+    return kinds;
+}();
 
 // A role of one section of the tube: "plate:2" is the plate of section 2.
 // ic and nc belong to no section and keep section 1.
@@ -103,7 +156,7 @@ using socket_roles = std::array<pin_roles, pin_count>;
 using socket_sources = std::array<source, pin_count>;
 
 // "plate", "heater-tap", ...
-std::string_view role_word(role_kind kind);
+constexpr std::string_view role_word(role_kind kind) { return facts_of(kind).word; }
 // "plate" for section 1, "plate:2" otherwise; parse_role reads it back.
 std::string format_role(const pin_role& role);
 
@@ -117,6 +170,18 @@ public:
 // "plate", "plate:2", "heater-tap" in any letter case. Throws role_error,
 // whose text tells a bad word from a bad section.
 pin_role parse_role(std::string_view text);
+
+// The role's label among the tube's roles: "p", "g", "ht", "k(2)" for a
+// section past the first; a grid is "g1" in a section that also has a
+// screen or suppressor grid. ic and nc carry no section.
+std::string role_label(const pin_role& role, const socket_roles& tube);
+// The labels of the pin's roles (pin 1 to pin_count) joined with "+":
+// "k+g3", "nc" for a pin without roles.
+std::string pin_label(const socket_roles& tube, int pin);
+
+// "a heater", "the plate of section 2", "unused"; in German "ein
+// Heizfaden", "die Anode von System 2".
+std::string role_phrase(const pin_role& role, language in = language::english);
 
 // The base a tube type is made on.
 enum class base_type { ux4, ux5, ux6, b7g, noval, octal, loctal, magnoval };
