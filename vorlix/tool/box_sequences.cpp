@@ -17,26 +17,23 @@ namespace {
 // The dead socket's commands after a stop: straight to the link (the stop
 // is why they are sent), each with its own bound for the reply, and given
 // up at the first the box does not answer.
-class bounded_steps : public apply_steps {
+class bounded_steps : public step_hooks {
 public:
     // outputs becomes disabled once the box has answered the od.
     bounded_steps(vorlix_comm& link, deadline_port& port, run_record::outputs& outputs, std::ostream& out)
         : link_(link), port_(port), outputs_(outputs), out_(out) {}
 
-    void setx(const std::string& argument, std::string_view console_line) override {
-        if (!console_line.empty()) say(console_line);
+    void send(const box_step& step) override {
+        if (!step.line.empty()) say(step.line);
         port_.set_deadline(std::chrono::steady_clock::now() + stop_reply_wait);
-        if (!link_.setx(argument)) throw std::runtime_error("the link is not connected");
-        if (argument == "od") outputs_ = run_record::outputs::disabled;
-    }
-    void setgs(const std::string& argument, std::string_view console_line) override {
-        if (!console_line.empty()) say(console_line);
-        port_.set_deadline(std::chrono::steady_clock::now() + stop_reply_wait);
-        if (!link_.setgs(argument)) throw std::runtime_error("the link is not connected");
+        const bool sent =
+            step.what == box_step::kind::grid_short ? link_.setgs(step.argument()) : link_.setx(step.argument());
+        if (!sent) throw std::runtime_error("the link is not connected");
+        if (step.what == box_step::kind::outputs_off) outputs_ = run_record::outputs::disabled;
     }
     void say(std::string_view line) override { out_ << line << '\n'; }
-    bool confirm_enable() override { return false; }
-    void wait_warm_up(std::chrono::milliseconds) override {}
+    bool confirm_heater() override { return false; }
+    void wait(std::chrono::milliseconds) override {}
     // Whatever still comes is no reason to stay: the run is ending anyway.
     void await_quiet() override {}
 

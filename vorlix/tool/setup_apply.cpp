@@ -71,21 +71,17 @@ void check_setup(const tube_setup& setup, const std::string& label) {
 link_steps::link_steps(vorlix_comm& link, std::ostream& console, stop_check check_stop, short_wait wait)
     : link_(link), console_(console), check_stop_(std::move(check_stop)), wait_(std::move(wait)) {}
 
-void link_steps::setx(const std::string& argument, std::string_view console_line) {
+void link_steps::send(const box_step& step) {
     if (check_stop_) check_stop_();
-    if (!console_line.empty()) say(console_line);
-    if (!link_.setx(argument)) throw std::runtime_error("the link is not connected");
-}
-
-void link_steps::setgs(const std::string& argument, std::string_view console_line) {
-    if (check_stop_) check_stop_();
-    if (!console_line.empty()) say(console_line);
-    if (!link_.setgs(argument)) throw std::runtime_error("the link is not connected");
+    if (!step.line.empty()) say(step.line);
+    const bool sent =
+        step.what == box_step::kind::grid_short ? link_.setgs(step.argument()) : link_.setx(step.argument());
+    if (!sent) throw std::runtime_error("the link is not connected");
 }
 
 void link_steps::say(std::string_view line) { console_ << line << '\n'; }
 
-void link_steps::wait_warm_up(std::chrono::milliseconds duration) {
+void link_steps::wait(std::chrono::milliseconds duration) {
     const auto end = std::chrono::steady_clock::now() + duration;
     for (auto now = std::chrono::steady_clock::now(); now < end; now = std::chrono::steady_clock::now()) {
         if (check_stop_) check_stop_();
@@ -102,6 +98,7 @@ apply_outcome apply_setup(vorlix_comm& link, const tube_setup& setup, const std:
     apply_plan plan;
     plan.wiring = setup_sources(setup);
     plan.enable = how.enable;
+    plan.without_enable = how.without_enable;
     plan.warm_up = how.warm_up;
     plan.roles = setup.roles;
     link_steps steps(link, console, check_stop, wait);

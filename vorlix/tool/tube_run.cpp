@@ -40,7 +40,7 @@ public:
     tool_steps(command_runner& commands, std::optional<std::string> question, std::ostream& out, std::ostream& err)
         : runner_steps(commands, out), question_(std::move(question)), err_(err) {}
 
-    bool confirm_enable() override {
+    bool confirm_heater() override {
         if (!question_) return true;
         out() << *question_ << " [y/N] " << std::flush;
         const auto answer = read_input_line(stop_if_interrupted);
@@ -49,7 +49,7 @@ public:
         return word == "y" || word == "yes";
     }
 
-    void wait_warm_up(std::chrono::milliseconds duration) override {
+    void wait(std::chrono::milliseconds duration) override {
         out().flush();
         count_down(duration, is_terminal(standard_stream::err) ? countdown_style::bar : countdown_style::lines, err_,
                    wait_or_stop);
@@ -140,6 +140,7 @@ std::optional<int> run_wiring(command_runner& commands, const socket_sources& wi
     apply_plan plan;
     plan.wiring = wiring;
     plan.enable = enable;
+    plan.without_enable = "Output enable not sent (--no-enable)";
     plan.warm_up = options.warm_up();
     if (setup) plan.roles = setup->roles;
     tool_steps steps(commands, heater_question(setup, wiring, options, enable), out, err);

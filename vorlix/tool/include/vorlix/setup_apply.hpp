@@ -78,18 +78,17 @@ void check_setup(const tube_setup& setup, const std::string& label);
 // time given (it may return sooner). Console lines go to console; nothing is
 // asked (the outputs go on). A command the link refuses (not connected)
 // throws std::runtime_error.
-class link_steps : public apply_steps {
+class link_steps : public step_hooks {
 public:
     using stop_check = std::function<void()>;
     using short_wait = std::function<void(std::chrono::milliseconds)>;
 
     link_steps(vorlix_comm& link, std::ostream& console, stop_check check_stop, short_wait wait);
 
-    void setx(const std::string& argument, std::string_view console_line) override;
-    void setgs(const std::string& argument, std::string_view console_line) override;
+    void send(const box_step& step) override;
     void say(std::string_view line) override;
-    bool confirm_enable() override { return true; }
-    void wait_warm_up(std::chrono::milliseconds duration) override;
+    bool confirm_heater() override { return true; }
+    void wait(std::chrono::milliseconds duration) override;
     void await_quiet() override { link_.await_quiet(); }
 
 private:
@@ -111,6 +110,8 @@ struct setup_application {
     bool enable = true;
     std::chrono::milliseconds warm_up{0};
     bool ignore_roles = false;
+    // Said when enable is false, in the front end's words.
+    std::string without_enable = {};
 };
 apply_outcome apply_setup(vorlix_comm& link, const tube_setup& setup, const std::string& label,
                           const setup_application& how, std::ostream& console, const link_steps::stop_check& check_stop,
