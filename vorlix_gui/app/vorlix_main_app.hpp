@@ -248,6 +248,10 @@ private:
     std::string plain_header_fg_;  // a pin number's colour, where the pin is used
     std::string plain_header_bg_;
     std::vector<tk::write_trace> matrix_traces_;  // the marks follow the matrix
+    // What the labels show now: a click reconfigures only what changes.
+    std::optional<std::vector<bool>> pins_marked_;
+    std::optional<status_tone> status_tone_shown_;
+    std::optional<bool> outputs_danger_shown_;
 };
 
 }  // namespace vorlix_gui
