@@ -53,6 +53,13 @@ private:
     apply_observer* observer_;
 };
 
+// Before anything is sent, and before the rules: a warm-up needs the roles
+// to tell the heater pins, and ends with the outputs enabled.
+void refuse_impossible_warm_up(std::chrono::milliseconds warm_up, bool has_roles, bool enable) {
+    if (warm_up.count() > 0 && (!has_roles || !enable))
+        throw std::invalid_argument("a warm-up needs the roles of the pins and enables the outputs");
+}
+
 }  // namespace
 
 std::chrono::milliseconds warm_up_duration(double seconds) {
@@ -73,8 +80,7 @@ bool calls_for_dead_socket(const std::exception_ptr& failure, bool outputs_may_b
 }
 
 apply_outcome apply_service::apply(const apply_request& request, apply_front_end& front_end) {
-    if (request.warm_up.count() > 0 && (!request.roles || !request.enable))
-        throw std::invalid_argument("a warm-up needs the roles of the pins and enables the outputs");
+    refuse_impossible_warm_up(request.warm_up, request.roles.has_value(), request.enable);
     apply_plan plan;
     plan.wiring = request.wiring;
     plan.enable = request.enable;
@@ -105,8 +111,7 @@ apply_outcome apply_service::apply(const apply_request& request, apply_front_end
 
 apply_outcome apply_service::apply(const tube_setup& setup, const std::string& label, bool ignore_rules,
                                    apply_request how, apply_front_end& front_end) {
-    if (how.warm_up.count() > 0 && (!setup.roles || !how.enable))
-        throw std::invalid_argument("a warm-up needs the roles of the pins and enables the outputs");
+    refuse_impossible_warm_up(how.warm_up, setup.roles.has_value(), how.enable);
     if (!ignore_rules) check_setup(setup, label);
     how.wiring = setup_sources(setup);
     how.roles = setup.roles;
