@@ -251,6 +251,7 @@ private:
     // What the labels show now: a click reconfigures only what changes.
     std::optional<std::vector<bool>> pins_marked_;
     std::optional<status_tone> status_tone_shown_;
+    std::optional<std::string> outputs_text_shown_;
     std::optional<bool> outputs_danger_shown_;
 };
 

@@ -277,7 +277,9 @@ void VorlixMainApp::fit_status_wrap() {
 void VorlixMainApp::show_outputs(outputs_state state) {
     outputs_ = state;
     const status_text marker = outputs_marker(state);
-    vorlix_outputs.set(marker.text);
+    // Each set makes the label measure its text again.
+    if (outputs_text_shown_ != marker.text) vorlix_outputs.set(marker.text);
+    outputs_text_shown_ = marker.text;
     const bool danger = marker.tone == status_tone::danger;
     if (outputs_danger_shown_ == danger) return;
     outputs_label_.configure(
