@@ -46,8 +46,9 @@ public:
         events.push_back(outcome == apply_outcome::enabled ? "enabled" : "not enabled");
         last = state;
     }
-    void failed(const std::exception_ptr&, bool made_dead, const acknowledged_state& state) override {
-        events.push_back(made_dead ? "failed, made dead" : "failed");
+    void failed(const std::exception_ptr&, const box_step* at, bool made_dead,
+                const acknowledged_state& state) override {
+        events.push_back((made_dead ? "failed, made dead at " : "failed at ") + (at ? at->command() : "the end"));
         last = state;
     }
 };
@@ -105,6 +106,7 @@ struct failure_case {
     bool doubled_marker;  // ... or answers twice, so that the next reads as out of step
     std::size_t sent_before_safe_off;
     bool made_dead;
+    const char* failed_at;  // the step the observer hears of
 };
 
 class failed_apply_on_link : public apply_service_on_link, public ::testing::WithParamInterface<failure_case> {};
@@ -123,7 +125,7 @@ TEST_P(failed_apply_on_link, makes_the_socket_dead_only_where_the_outputs_may_be
     const std::vector<std::string> after(commands.begin() + static_cast<std::ptrdiff_t>(c.sent_before_safe_off),
                                          commands.end());
     EXPECT_EQ(after, c.made_dead ? dead() : std::vector<std::string>{});
-    EXPECT_EQ(observer.events.back(), c.made_dead ? "failed, made dead" : "failed");
+    EXPECT_EQ(observer.events.back(), std::string(c.made_dead ? "failed, made dead at " : "failed at ") + c.failed_at);
     // Whatever came late of the failed exchange must not stop the next apply.
     EXPECT_TRUE(link.stray_markers_fail);
 }
@@ -131,13 +133,13 @@ TEST_P(failed_apply_on_link, makes_the_socket_dead_only_where_the_outputs_may_be
 INSTANTIATE_TEST_SUITE_P(failures, failed_apply_on_link,
                          ::testing::Values(
                              // Until the box has answered the od, its outputs may be on.
-                             failure_case{"first_od", "sx! od", false, 1, true},
-                             failure_case{"a_pin_with_the_outputs_off", "sx! 5 NV1", false, 8, false},
-                             failure_case{"the_grid_short_with_the_outputs_off", "sgs! on", false, 3, false},
+                             failure_case{"first_od", "sx! od", false, 1, true, "sx! od"},
+                             failure_case{"a_pin_with_the_outputs_off", "sx! 5 NV1", false, 8, false, "sx! 5 NV1"},
+                             failure_case{"the_grid_short_with_the_outputs_off", "sgs! on", false, 3, false, "sgs! on"},
                              // From the moment the oe goes out, they may be on again.
-                             failure_case{"the_oe", "sx! oe", false, 16, true},
+                             failure_case{"the_oe", "sx! oe", false, 16, true, "sx! oe"},
                              // The od's answer may have been another command's.
-                             failure_case{"answers_out_of_step", "sx! 3 HV1", true, 6, true}),
+                             failure_case{"answers_out_of_step", "sx! 3 HV1", true, 6, true, "sx! 4 HV2"}),
                          [](const ::testing::TestParamInfo<failure_case>& info) { return info.param.name; });
 
 TEST(calls_for_dead_socket, whenever_the_outputs_may_be_on_and_for_answers_out_of_step) {

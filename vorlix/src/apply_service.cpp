@@ -99,7 +99,8 @@ apply_outcome apply_service::apply(const apply_request& request, apply_front_end
         const auto failure = std::current_exception();
         const bool dead = calls_for_dead_socket(failure, hooks.state.outputs_may_be_on);
         if (dead) front_end.make_socket_dead(failure);
-        if (observer_) observer_->failed(failure, dead, hooks.state);
+        const box_step* at = progress.at < steps.size() ? &steps[progress.at] : nullptr;
+        if (observer_) observer_->failed(failure, at, dead, hooks.state);
         throw;
     }
     const auto outcome = progress.declined ? apply_outcome::declined

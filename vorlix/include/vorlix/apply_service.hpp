@@ -50,8 +50,10 @@ public:
     virtual void answered(const box_step& step, const acknowledged_state& state) = 0;
     // The list ran (declined: the heater question had a no).
     virtual void finished(apply_outcome outcome, const acknowledged_state& state) = 0;
-    // A step failed; made_dead tells whether the safe-off was run.
-    virtual void failed(const std::exception_ptr& failure, bool made_dead, const acknowledged_state& state) = 0;
+    // The step at failed (null: the wait for quiet after the last); made_dead
+    // tells whether the safe-off was run.
+    virtual void failed(const std::exception_ptr& failure, const box_step* at, bool made_dead,
+                        const acknowledged_state& state) = 0;
 };
 
 // The front end's part.
