@@ -68,6 +68,7 @@ void apply_python_setup(py::handle port, py::handle setup_or_path, bool enable, 
     how.enable = enable;
     how.warm_up = warm_up_of(warm_up_seconds);
     how.ignore_roles = ignore_roles;
+    how.without_enable = "Output enable not sent (enable=False)";
     const auto setup = setup_argument(setup_or_path);
     if (how.warm_up.count() > 0 && !enable)
         throw py::value_error("a warm-up ends with the outputs enabled: warm_up does not go with enable=False");

@@ -221,10 +221,12 @@ def test_a_warm_up_sends_the_heaters_alone_then_the_whole_wiring(box, capsys):
     assert heaters_only(tube) == ["NULL", "HEATER1"] + ["NULL"] * 4 + ["HEATER2"] + ["NULL"] * 5
 
 
-def test_enable_false_leaves_the_outputs_off(box):
+def test_enable_false_leaves_the_outputs_off(box, capsys):
     tube = vorlix.tube("6SN7")
     vorlix.apply_setup(box.port, tube, enable=False)
     assert box.commands(at_least=16) == ["id!"] + RESET + pins_sent(tube.pins)
+    # Python's own word for it, not the tool's option.
+    assert "Output enable not sent (enable=False)\n" in capsys.readouterr().out
 
 
 def test_a_refused_wiring_sends_nothing(start_box, tmp_path):

@@ -16,19 +16,18 @@ namespace {
 using namespace std::chrono_literals;
 
 // Every step as one line: "sx! od", "sgs! on", "ask", "wait 1000", "quiet".
-class recorded_steps : public apply_steps {
+class recorded_steps : public step_hooks {
 public:
     std::vector<std::string> steps;
     bool answer = true;
 
-    void setx(const std::string& argument, std::string_view) override { steps.push_back("sx! " + argument); }
-    void setgs(const std::string& argument, std::string_view) override { steps.push_back("sgs! " + argument); }
+    void send(const box_step& step) override { steps.push_back(step.command()); }
     void say(std::string_view) override {}
-    bool confirm_enable() override {
+    bool confirm_heater() override {
         steps.emplace_back("ask");
         return answer;
     }
-    void wait_warm_up(std::chrono::milliseconds duration) override {
+    void wait(std::chrono::milliseconds duration) override {
         steps.push_back("wait " + std::to_string(duration.count()));
     }
     void await_quiet() override { steps.emplace_back("quiet"); }
@@ -135,16 +134,16 @@ TEST_P(apply_matrix_sends, outputs_off_reset_pins_then_the_check_boxes) {
     class console_steps : public recorded_steps {
     public:
         std::vector<std::string> lines;
-        void setx(const std::string& argument, std::string_view line) override {
-            if (!line.empty()) lines.emplace_back(line);
-            recorded_steps::setx(argument, line);
+        void send(const box_step& step) override {
+            if (!step.line.empty()) lines.push_back(step.line);
+            recorded_steps::send(step);
         }
     } steps;
     matrix_settings settings;
     settings.wiring = sources_of({"HV1", "NEGV", "GND", "HEATER1", "HEATER2"});
     settings.grid_short = GetParam().grid_short;
     settings.enable = GetParam().enable;
-    apply_matrix(steps, settings);
+    run_steps(matrix_steps(settings), steps);
     const auto wired = pins({"HV1", "NV1", "GND", "HTR1", "HTR2"});
     EXPECT_EQ(steps.steps, joined({{"sx! od", "sx! reset"}, wired, GetParam().tail, {"quiet"}}));
     EXPECT_EQ(steps.lines.at(2), "1 HV1");

@@ -13,29 +13,25 @@ bool is_heater_pin(const pin_roles& roles) {
     });
 }
 
-std::string assignment(int pin, source value) { return std::to_string(pin) + " " + std::string(box_name(value)); }
-
-void send_pins(apply_steps& steps, const socket_sources& wiring) {
-    for (int pin = 1; pin <= pin_count; ++pin) steps.setx(assignment(pin, wiring[pin - 1]), {});
+void add_pins(box_steps& steps, const socket_sources& wiring) {
+    for (int pin = 1; pin <= pin_count; ++pin) steps.push_back(pin_step(pin, wiring[pin - 1]));
 }
 
-void disable_and_reset(apply_steps& steps) {
+void add_disable_and_reset(box_steps& steps) {
     // Nothing says a box's reset turns its outputs off; no relay moves while
     // they may be live.
-    steps.setx("od", "Disable outputs");
+    steps.push_back(outputs_off_step("Disable outputs"));
     // "Reset crossbar" is fixed by compatibility: logs and scripts look for it.
-    steps.setx("reset", "Reset crossbar");
+    steps.push_back(reset_step("Reset crossbar"));
 }
 
-void wire_from_reset(apply_steps& steps, const socket_sources& wiring, bool grid_short) {
-    disable_and_reset(steps);
+void add_wiring_from_reset(box_steps& steps, const socket_sources& wiring, bool grid_short) {
+    add_disable_and_reset(steps);
     // "Short the leakage resistor on NEGV" is fixed by compatibility, as
     // "Reset crossbar" is.
-    if (grid_short)
-        steps.setgs("on", "Short the leakage resistor on NEGV");
-    else
-        steps.setgs("off", "Leave the leakage resistor on NEGV in circuit");
-    send_pins(steps, wiring);
+    steps.push_back(grid_short_step(grid_short, grid_short ? "Short the leakage resistor on NEGV"
+                                                           : "Leave the leakage resistor on NEGV in circuit"));
+    add_pins(steps, wiring);
 }
 
 std::string seconds_text(std::chrono::milliseconds duration) {
@@ -52,62 +48,63 @@ socket_sources heaters_only(const socket_sources& wiring, const socket_roles& ro
     return heaters;
 }
 
-apply_outcome apply_wiring(apply_steps& steps, const apply_plan& plan) {
+box_steps wiring_steps(const apply_plan& plan) {
     const bool warm_up = plan.warm_up.count() > 0;
     if (warm_up && !plan.roles) throw std::invalid_argument("a warm-up needs the roles of the pins");
     if (warm_up && !plan.enable) throw std::invalid_argument("a warm-up enables the outputs");
 
+    box_steps steps;
     if (!warm_up) {
-        wire_from_reset(steps, plan.wiring, plan.grid_short);
+        add_wiring_from_reset(steps, plan.wiring, plan.grid_short);
         if (!plan.enable) {
-            steps.say("Output enable not sent (--no-enable)");
-            steps.await_quiet();
-            return apply_outcome::not_enabled;
+            if (!plan.without_enable.empty()) steps.push_back(say_step(plan.without_enable));
+            return steps;
         }
-        if (!steps.confirm_enable()) {
-            steps.await_quiet();
-            return apply_outcome::declined;
-        }
-        steps.setx("oe", {});
-        steps.await_quiet();
-        return apply_outcome::enabled;
+        steps.push_back(ask_heater_step());
+        steps.push_back(outputs_on_step());
+        return steps;
     }
 
-    steps.say("Warm-up: the heaters alone for " + seconds_text(plan.warm_up));
-    wire_from_reset(steps, heaters_only(plan.wiring, *plan.roles), plan.grid_short);
-    if (!steps.confirm_enable()) {
-        steps.await_quiet();
-        return apply_outcome::declined;
-    }
-    steps.setx("oe", {});
-    // A stray answer is better found before the heaters' wait than after it.
-    steps.await_quiet();
-    steps.wait_warm_up(plan.warm_up);
+    steps.push_back(say_step("Warm-up: the heaters alone for " + seconds_text(plan.warm_up)));
+    add_wiring_from_reset(steps, heaters_only(plan.wiring, *plan.roles), plan.grid_short);
+    steps.push_back(ask_heater_step());
+    steps.push_back(outputs_on_step());
+    steps.push_back(wait_step(plan.warm_up));
     // The pins change under the heaters' supply only with the outputs off.
-    steps.setx("od", "Warm-up done: disable outputs for the whole wiring");
-    send_pins(steps, plan.wiring);
-    steps.setx("oe", {});
-    steps.await_quiet();
-    return apply_outcome::enabled;
+    steps.push_back(outputs_off_step("Warm-up done: disable outputs for the whole wiring"));
+    add_pins(steps, plan.wiring);
+    steps.push_back(outputs_on_step());
+    return steps;
 }
 
-void apply_matrix(apply_steps& steps, const matrix_settings& settings) {
-    disable_and_reset(steps);
+apply_outcome apply_wiring(step_hooks& hooks, const apply_plan& plan) {
+    const auto progress = run_steps(wiring_steps(plan), hooks);
+    if (progress.declined) return apply_outcome::declined;
+    return plan.enable ? apply_outcome::enabled : apply_outcome::not_enabled;
+}
+
+box_steps matrix_steps(const matrix_settings& settings) {
+    box_steps steps;
+    add_disable_and_reset(steps);
     // Each pin's console line, its assignment text, is fixed by compatibility.
     for (int pin = 1; pin <= pin_count; ++pin) {
-        const auto text = assignment(pin, settings.wiring[pin - 1]);
-        steps.setx(text, text);
+        auto step = pin_step(pin, settings.wiring[pin - 1]);
+        step.line = step.argument();
+        steps.push_back(std::move(step));
     }
-    steps.setgs(settings.grid_short ? "on" : "off", {});
-    if (settings.enable) steps.setx("oe", "Enable outputs");
-    steps.await_quiet();
+    steps.push_back(grid_short_step(settings.grid_short));
+    if (settings.enable) steps.push_back(outputs_on_step("Enable outputs"));
+    return steps;
 }
 
-void make_socket_dead(apply_steps& steps) {
-    disable_and_reset(steps);
+box_steps dead_socket_steps() {
+    box_steps steps;
+    add_disable_and_reset(steps);
     for (int pin = 1; pin <= pin_count; ++pin)
-        steps.setx(assignment(pin, source::null), pin == 1 ? "Disconnect every pin" : "");
-    steps.await_quiet();
+        steps.push_back(pin_step(pin, source::null, pin == 1 ? "Disconnect every pin" : ""));
+    return steps;
 }
+
+void make_socket_dead(step_hooks& hooks) { run_steps(dead_socket_steps(), hooks); }
 
 }  // namespace vorlix

@@ -262,8 +262,14 @@ void vorlix_comm::send_frame(std::string_view command_text) {
     ser->flush();
 }
 
+void vorlix_comm::set_reply_deadline(std::chrono::steady_clock::time_point deadline) { reply_deadline_ = deadline; }
+
 vorlix_comm::reply_line vorlix_comm::read_reply_line() {
-    std::string raw = ser->read_until(max_line_length);
+    std::string raw;
+    const auto left = reply_deadline_ ? std::chrono::ceil<std::chrono::milliseconds>(*reply_deadline_ - now_())
+                                      : std::chrono::milliseconds::max();
+    if (reply_deadline_ && left.count() > 0) ser->set_read_timeout(left);
+    if (left.count() > 0) raw = ser->read_until(max_line_length);
     const bool continued = inside_cut_line_;
     inside_cut_line_ = raw.size() >= max_line_length && raw.back() != '\n';
     const bool silent = raw.empty();

@@ -1,8 +1,5 @@
 #include "box_sequences.hpp"
 
-#include <memory>
-
-#include "deadline_port.hpp"
 #include "runner_steps.hpp"
 
 namespace vorlix {
@@ -17,32 +14,28 @@ namespace {
 // The dead socket's commands after a stop: straight to the link (the stop
 // is why they are sent), each with its own bound for the reply, and given
 // up at the first the box does not answer.
-class bounded_steps : public apply_steps {
+class bounded_steps : public step_hooks {
 public:
     // outputs becomes disabled once the box has answered the od.
-    bounded_steps(vorlix_comm& link, deadline_port& port, run_record::outputs& outputs, std::ostream& out)
-        : link_(link), port_(port), outputs_(outputs), out_(out) {}
+    bounded_steps(vorlix_comm& link, run_record::outputs& outputs, std::ostream& out)
+        : link_(link), outputs_(outputs), out_(out) {}
 
-    void setx(const std::string& argument, std::string_view console_line) override {
-        if (!console_line.empty()) say(console_line);
-        port_.set_deadline(std::chrono::steady_clock::now() + stop_reply_wait);
-        if (!link_.setx(argument)) throw std::runtime_error("the link is not connected");
-        if (argument == "od") outputs_ = run_record::outputs::disabled;
-    }
-    void setgs(const std::string& argument, std::string_view console_line) override {
-        if (!console_line.empty()) say(console_line);
-        port_.set_deadline(std::chrono::steady_clock::now() + stop_reply_wait);
-        if (!link_.setgs(argument)) throw std::runtime_error("the link is not connected");
+    void send(const box_step& step) override {
+        if (!step.line.empty()) say(step.line);
+        link_.set_reply_deadline(std::chrono::steady_clock::now() + stop_reply_wait);
+        const bool sent =
+            step.what == box_step::kind::grid_short ? link_.setgs(step.argument()) : link_.setx(step.argument());
+        if (!sent) throw std::runtime_error("the link is not connected");
+        if (step.what == box_step::kind::outputs_off) outputs_ = run_record::outputs::disabled;
     }
     void say(std::string_view line) override { out_ << line << '\n'; }
-    bool confirm_enable() override { return false; }
-    void wait_warm_up(std::chrono::milliseconds) override {}
+    bool confirm_heater() override { return false; }
+    void wait(std::chrono::milliseconds) override {}
     // Whatever still comes is no reason to stay: the run is ending anyway.
     void await_quiet() override {}
 
 private:
     vorlix_comm& link_;
-    deadline_port& port_;
     run_record::outputs& outputs_;
     std::ostream& out_;
 };
@@ -53,10 +46,7 @@ void make_dead_bounded(vorlix_comm& link, run_record::outputs& outputs, std::str
     link.stray_markers_fail = false;
     try {
         if (!link.ser) throw std::runtime_error("the port is closed");
-        auto bounded = std::make_unique<deadline_port>(std::move(link.ser), std::chrono::steady_clock::now());
-        auto& port = *bounded;
-        link.ser = std::move(bounded);
-        bounded_steps steps(link, port, outputs, out);
+        bounded_steps steps(link, outputs, out);
         make_socket_dead(steps);
         outputs = run_record::outputs::dead;
     } catch (const std::exception& error) {
@@ -94,8 +84,7 @@ void disable_outputs_after_stop(vorlix_comm& link, run_record& record, std::ostr
     try {
         out << "Disable outputs\n";
         if (!link.ser) throw std::runtime_error("the port is closed");
-        link.ser =
-            std::make_unique<deadline_port>(std::move(link.ser), std::chrono::steady_clock::now() + stop_reply_wait);
+        link.set_reply_deadline(std::chrono::steady_clock::now() + stop_reply_wait);
         if (link.setx("od"))
             record.after_stop = run_record::outputs::disabled;
         else

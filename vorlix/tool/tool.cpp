@@ -239,6 +239,14 @@ std::optional<int> run_vorlix(int argc, const char* const argv[], const port_ope
     // Fixed by compatibility, both blanks too.
     out << "Connecting to vorlix at  " << port << '\n';
     vorlix_comm link(open, out);
+    // The apply's own failures are seen to by the apply service, through this.
+    bool failure_seen_to = false;
+    const auto make_dead = [&](const std::exception_ptr& failure) {
+        // Every stop is seen to below.
+        if (requested_stop()) return;
+        failure_seen_to = true;
+        make_dead_after_failure(link, record, out, failure);
+    };
     try {
         stop_if_interrupted();
         link.connect(port);
@@ -249,7 +257,7 @@ std::optional<int> run_vorlix(int argc, const char* const argv[], const port_ope
             make_safe(commands, out);
         else
             status = run_wiring(commands, wiring, setup ? &*setup : nullptr, options.tube, !options.no_enable, prog,
-                                out, err);
+                                out, err, make_dead);
         // A stop that came with the last reply still turns the outputs off.
         stop_if_interrupted();
         if (status) return status;
@@ -260,7 +268,7 @@ std::optional<int> run_vorlix(int argc, const char* const argv[], const port_ope
                 make_dead_after_stop(link, record, out);
             else
                 disable_outputs_after_stop(link, record, out);
-        } else if (record.connected) {
+        } else if (record.connected && !failure_seen_to) {
             make_dead_after_failure(link, record, out, std::current_exception());
         }
         throw;

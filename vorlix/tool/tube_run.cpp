@@ -31,10 +31,11 @@ loaded_setup load_run_setup(const std::string& fname, const tube_options& option
 // countdown on standard error.
 class tool_steps : public runner_steps {
 public:
-    tool_steps(command_runner& commands, std::optional<std::string> question, std::ostream& out, std::ostream& err)
-        : runner_steps(commands, out), question_(std::move(question)), err_(err) {}
+    tool_steps(command_runner& commands, std::optional<std::string> question, std::ostream& out, std::ostream& err,
+               dead_socket_maker make_dead)
+        : runner_steps(commands, out, std::move(make_dead)), question_(std::move(question)), err_(err) {}
 
-    bool confirm_enable() override {
+    bool confirm_heater() override {
         if (!question_) return true;
         out() << *question_ << " [y/N] " << std::flush;
         const auto answer = read_input_line(stop_if_interrupted);
@@ -43,7 +44,7 @@ public:
         return word == "y" || word == "yes";
     }
 
-    void wait_warm_up(std::chrono::milliseconds duration) override {
+    void wait(std::chrono::milliseconds duration) override {
         out().flush();
         count_down(duration, is_terminal(standard_stream::err) ? countdown_style::bar : countdown_style::lines, err_,
                    wait_or_stop);
@@ -130,16 +131,17 @@ std::optional<tube_setup> prepare_run_setup(const std::string& fname, const tube
 
 std::optional<int> run_wiring(command_runner& commands, const socket_sources& wiring, const tube_setup* setup,
                               const tube_options& options, bool enable, const std::string& prog, std::ostream& out,
-                              std::ostream& err) {
-    apply_plan plan;
-    plan.wiring = wiring;
-    plan.enable = enable;
-    plan.warm_up = options.warm_up();
-    if (setup) plan.roles = setup->roles;
-    tool_steps steps(commands, heater_question(setup, wiring, options, enable), out, err);
+                              std::ostream& err, const runner_steps::dead_socket_maker& make_dead) {
+    apply_request request;
+    request.wiring = wiring;
+    request.enable = enable;
+    request.without_enable = "Output enable not sent (--no-enable)";
+    request.warm_up = options.warm_up();
+    if (setup) request.roles = setup->roles;
+    tool_steps steps(commands, heater_question(setup, wiring, options, enable), out, err, make_dead);
     std::optional<closed_output_stops> blind_run_stops;
-    if (plan.warm_up.count() > 0) blind_run_stops.emplace();
-    if (apply_wiring(steps, plan) != apply_outcome::declined) return std::nullopt;
+    if (request.warm_up.count() > 0) blind_run_stops.emplace();
+    if (apply_service().apply(request, steps) != apply_outcome::declined) return std::nullopt;
     out.flush();
     err << prog << ": outputs left off: the heater supply was not confirmed; the pins are wired (vorlix --off "
         << "makes the socket dead)\n";

@@ -10,6 +10,7 @@
 
 #include "check_command.hpp"
 #include "command_runner.hpp"
+#include "runner_steps.hpp"
 #include "tube_options.hpp"
 #include "vorlix/tube_setup.hpp"
 #include "vorlix/vocabulary.hpp"
@@ -29,8 +30,10 @@ std::optional<tube_setup> prepare_run_setup(const std::string& fname, const tube
 // the heater question and the warm-up the setup and options ask for; setup
 // is null for pins typed on the command line. The exit status when the run
 // did not end as asked (1: the outputs were left off), else nothing.
+// After a failure that calls for it, make_dead makes the socket dead
+// before the failure goes on.
 std::optional<int> run_wiring(command_runner& commands, const socket_sources& wiring, const tube_setup* setup,
                               const tube_options& options, bool enable, const std::string& prog, std::ostream& out,
-                              std::ostream& err);
+                              std::ostream& err, const runner_steps::dead_socket_maker& make_dead);
 
 }  // namespace vorlix

@@ -27,6 +27,7 @@
 #include "tk/variable.hpp"
 #include "tk/variable_trace.hpp"
 #include "tk/widget.hpp"
+#include "vorlix/step_executor.hpp"
 #include "vorlix/tube_library.hpp"
 #include "vorlix/tube_setup.hpp"
 #include "vorlix/vorlix_comm.hpp"
@@ -110,11 +111,8 @@ private:
     // with the reason, when the connection failed.
     using link_use = std::function<void(vorlix::vorlix_comm& link, tk::busy_when_slow& busy)>;
     bool with_link(const std::string& port, std::string& reason, const link_use& use);
-    // The fifteen or sixteen commands, the window going busy before one
-    // once the delay is over; failed_command holds the one being sent,
-    // acknowledged counts those the box has answered.
-    void send_settings(vorlix::vorlix_comm& link, tk::busy_when_slow& busy, std::string& failed_command,
-                       int& acknowledged);
+    // The fifteen or sixteen commands of what the controls hold.
+    vorlix::box_steps settings_steps() const;
     std::vector<tk::kept_key> keys_kept_while_busy();
     void show_status(const status_text& status);
     void show_outputs(outputs_state state);
@@ -223,9 +221,11 @@ private:
     void finish_warm_up();
     // Ends a warm-up under way and makes the socket dead; false when none was.
     bool stop_warm_up();
-    // Sends the steps on the link, as send_settings does.
+    // Sends the steps on the link, the window going busy before one once
+    // the delay is over; failed_command holds the one being sent, progress
+    // how far the list got.
     void send_steps(vorlix::vorlix_comm& link, tk::busy_when_slow& busy, const box_steps& steps,
-                    std::string& failed_command, int& acknowledged);
+                    std::string& failed_command, vorlix::step_progress& progress);
     // After a failed stage, or to stop: the socket made dead on the link, up
     // to the first command that fails; empty, or why it could not be.
     std::string make_dead(vorlix::vorlix_comm& link, tk::busy_when_slow& busy);
@@ -248,6 +248,11 @@ private:
     std::string plain_header_fg_;  // a pin number's colour, where the pin is used
     std::string plain_header_bg_;
     std::vector<tk::write_trace> matrix_traces_;  // the marks follow the matrix
+    // What the labels show now: a click reconfigures only what changes.
+    std::optional<std::vector<bool>> pins_marked_;
+    std::optional<status_tone> status_tone_shown_;
+    std::optional<std::string> outputs_text_shown_;
+    std::optional<bool> outputs_danger_shown_;
 };
 
 }  // namespace vorlix_gui

@@ -30,20 +30,20 @@
 #include "vorlix/apply_sequences.hpp"
 #include "vorlix/box_ports.hpp"
 #include "vorlix/errors.hpp"
+#include "vorlix/step_executor.hpp"
 #include "vorlix/vocabulary.hpp"
 
 namespace vorlix_gui {
 
 namespace {
 
-// What may differ from the window once the box has acknowledged that many
-// commands of an apply (vorlix::apply_matrix): od, reset, pins 1 to 12,
-// grid short, oe.
-uncertain_part uncertain_after(int acknowledged, int& first_pin) {
-    constexpr int before_pins = 2;  // od and reset
-    first_pin = std::max(1, acknowledged - before_pins + 1);
-    if (acknowledged < before_pins + PIN_COUNT) return uncertain_part::from_pin;
-    if (acknowledged == before_pins + PIN_COUNT) return uncertain_part::grid_short;
+// What may differ from the window once the step at failed of an apply
+// did not complete.
+uncertain_part uncertain_after(const vorlix::box_steps& steps, std::size_t failed, int& first_pin) {
+    const auto uncertain = vorlix::uncertain_after(steps, failed);
+    first_pin = uncertain.first_pin.value_or(1);
+    if (uncertain.first_pin) return uncertain_part::from_pin;
+    if (uncertain.grid_short) return uncertain_part::grid_short;
     return uncertain_part::outputs;
 }
 
@@ -87,16 +87,13 @@ bool VorlixMainApp::with_link(const std::string& port, std::string& reason, cons
     return true;
 }
 
-void VorlixMainApp::send_settings(vorlix::vorlix_comm& link, tk::busy_when_slow& busy, std::string& failed_command,
-                                  int& acknowledged) {
+vorlix::box_steps VorlixMainApp::settings_steps() const {
     vorlix::matrix_settings settings;
     for (std::size_t pin = 0; pin < settings.wiring.size(); ++pin)
         settings.wiring[pin] = vorlix::window_source_order.at(static_cast<std::size_t>(vorlix_rb_matrix[pin].get()));
     settings.grid_short = vorlix_grid_short_enable.get() != 0;
     settings.enable = vorlix_output_enable.get() != 0;
-    window_steps steps(
-        link, busy, [this](const std::string& line) { print(line); }, failed_command, acknowledged);
-    vorlix::apply_matrix(steps, settings);
+    return vorlix::matrix_steps(settings);
 }
 
 // Escape is the way out whatever the window is doing: pressed while it is
@@ -112,9 +109,10 @@ void VorlixMainApp::apply_vorlix_settings() {
     const std::string port = take_port_name();
     const bool outputs_enabled = vorlix_output_enable.get() != 0;
 
+    const vorlix::box_steps steps = settings_steps();
     std::string reason;
     std::string failed_command;
-    int acknowledged = 0;
+    vorlix::step_progress progress;
     std::exception_ptr failure;
     bool out_of_step = false;
     std::string not_dead;
@@ -123,7 +121,7 @@ void VorlixMainApp::apply_vorlix_settings() {
     const bool connected = with_link(port, reason, [&](vorlix::vorlix_comm& link, tk::busy_when_slow& busy) {
         box = report_of(link);
         try {
-            send_settings(link, busy, failed_command, acknowledged);
+            send_steps(link, busy, steps, failed_command, progress);
         } catch (const vorlix::stray_marker_error&) {
             failure = std::current_exception();
             // Any acknowledgement may have been another command's.
@@ -147,7 +145,7 @@ void VorlixMainApp::apply_vorlix_settings() {
             if (not_dead.empty()) show_dead_socket();
             show_status(answers_out_of_step(reason, not_dead));
             show_outputs(outputs_state::unknown);
-        } else if (acknowledged == 0) {
+        } else if (progress.at == 0) {
             // At most od reached the box, which can only have turned the
             // outputs off.
             show_controls(settled_);
@@ -158,7 +156,7 @@ void VorlixMainApp::apply_vorlix_settings() {
             // what, and let the error be reported.
             settled_ = controls();
             int first_pin = 1;
-            const uncertain_part part = uncertain_after(acknowledged, first_pin);
+            const uncertain_part part = uncertain_after(steps, progress.at, first_pin);
             show_status(stopped_at(failed_command, part, first_pin, reason));
             show_outputs(outputs_state::unknown);
         }

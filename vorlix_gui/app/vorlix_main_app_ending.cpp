@@ -59,12 +59,11 @@ bool VorlixMainApp::agreed_to_close() {
 std::string VorlixMainApp::switch_outputs_off(const std::string& port) {
     std::string reason;
     std::string failed_command;
-    int acknowledged = 0;
     const bool connected = with_link(port, reason, [&](vorlix::vorlix_comm& link, tk::busy_when_slow& busy) {
         window_steps out(
-            link, busy, [this](const std::string& line) { print(line); }, failed_command, acknowledged);
+            link, busy, [this](const std::string& line) { print(line); }, failed_command);
         try {
-            out.setx("od", "Disable outputs");
+            out.send(vorlix::outputs_off_step("Disable outputs"));
         } catch (const std::exception& error) {
             reason = reason_of(error);
         }

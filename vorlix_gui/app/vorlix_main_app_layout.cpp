@@ -257,8 +257,11 @@ void VorlixMainApp::bind_shortcuts() {
 void VorlixMainApp::show_status(const status_text& status) {
     status_ = status;
     vorlix_status.set(setup_ && !setup_->roles ? rules_off_status(status.text) : status.text);
-    status_label_.configure({{"-bg", status.tone == status_tone::plain ? plain_bg_ : std::string("#ffd966")},
-                             {"-fg", status.tone == status_tone::plain ? plain_fg_ : std::string("black")}});
+    const bool plain = status.tone == status_tone::plain;
+    if (status_tone_shown_ && (*status_tone_shown_ == status_tone::plain) == plain) return;
+    status_label_.configure(
+        {{"-bg", plain ? plain_bg_ : std::string("#ffd966")}, {"-fg", plain ? plain_fg_ : std::string("black")}});
+    status_tone_shown_ = status.tone;
 }
 
 void VorlixMainApp::fit_status_wrap() {
@@ -275,10 +278,14 @@ void VorlixMainApp::fit_status_wrap() {
 void VorlixMainApp::show_outputs(outputs_state state) {
     outputs_ = state;
     const status_text marker = outputs_marker(state);
-    vorlix_outputs.set(marker.text);
+    // Each set makes the label measure its text again.
+    if (outputs_text_shown_ != marker.text) vorlix_outputs.set(marker.text);
+    outputs_text_shown_ = marker.text;
     const bool danger = marker.tone == status_tone::danger;
+    if (outputs_danger_shown_ == danger) return;
     outputs_label_.configure(
         {{"-bg", danger ? std::string("#b00000") : plain_bg_}, {"-fg", danger ? std::string("white") : plain_fg_}});
+    outputs_danger_shown_ = danger;
 }
 
 }  // namespace vorlix_gui

@@ -103,12 +103,16 @@ void VorlixMainApp::mark_missing_pins() {
     std::vector<int> missing;
     for (const auto& finding : vorlix::findings_of(wiring_findings(), vorlix::finding_kind::incomplete))
         missing.insert(missing.end(), finding.pins.begin(), finding.pins.end());
+    std::vector<bool> marked(PIN_COUNT);
+    for (int pin : missing) marked.at(static_cast<std::size_t>(pin - 1)) = true;
     for (int pin = 1; pin <= PIN_COUNT; ++pin) {
+        const auto index = static_cast<std::size_t>(pin - 1);
+        if (pins_marked_ && (*pins_marked_)[index] == marked[index]) continue;
         tk::widget header(interp_, ".frame_top.pin_" + std::to_string(pin));
         if (plain_header_bg_.empty()) plain_header_bg_ = header.cget("-bg");
-        const bool marked = std::find(missing.begin(), missing.end(), pin) != missing.end();
-        header.configure({{"-bg", marked ? std::string(missing_pin_background) : plain_header_bg_}});
+        header.configure({{"-bg", marked[index] ? std::string(missing_pin_background) : plain_header_bg_}});
     }
+    pins_marked_ = std::move(marked);
 }
 
 void VorlixMainApp::load_tube_library() {

@@ -23,6 +23,7 @@
 #include "app/warm_up_status.hpp"
 #include "app/window_steps.hpp"
 #include "environment/platform/translation.hpp"
+#include "vorlix/apply_sequences.hpp"
 #include "vorlix/errors.hpp"
 
 namespace vorlix_gui {
@@ -80,36 +81,18 @@ bool VorlixMainApp::heater_supply_confirmed() {
 }
 
 void VorlixMainApp::send_steps(vorlix::vorlix_comm& link, tk::busy_when_slow& busy, const box_steps& steps,
-                               std::string& failed_command, int& acknowledged) {
+                               std::string& failed_command, vorlix::step_progress& progress) {
     window_steps out(
-        link, busy, [this](const std::string& line) { print(line); }, failed_command, acknowledged);
-    for (const auto& step : steps) {
-        // Each command shows on the console, as the window's apply shows them.
-        const std::string& line = step.console_line.empty() ? step.argument : step.console_line;
-        switch (step.what) {
-            case box_step::kind::setx:
-                out.setx(step.argument, line);
-                break;
-            case box_step::kind::setgs:
-                out.setgs(step.argument, line);
-                break;
-            case box_step::kind::say:
-                out.say(step.console_line);
-                break;
-            case box_step::kind::await_quiet:
-                out.await_quiet();
-                break;
-        }
-    }
+        link, busy, [this](const std::string& line) { print(line); }, failed_command);
+    vorlix::run_steps(steps, out, progress);
 }
 
 std::string VorlixMainApp::make_dead(vorlix::vorlix_comm& link, tk::busy_when_slow& busy) {
     std::string failed_command;
-    int acknowledged = 0;
     // Whatever the box still sends of earlier replies must not stop it.
     link.stray_markers_fail = false;
     window_steps out(
-        link, busy, [this](const std::string& line) { print(line); }, failed_command, acknowledged);
+        link, busy, [this](const std::string& line) { print(line); }, failed_command);
     try {
         vorlix::make_socket_dead(out);
         return {};
@@ -137,12 +120,12 @@ struct VorlixMainApp::stage_outcome {
 
 VorlixMainApp::stage_outcome VorlixMainApp::send_stage(const std::string& port, const box_steps& steps) {
     stage_outcome outcome;
-    int acknowledged = 0;
+    vorlix::step_progress progress;
     // The port is released before the user hears of the outcome.
     outcome.connected = with_link(port, outcome.reason, [&](vorlix::vorlix_comm& link, tk::busy_when_slow& busy) {
         outcome.box = report_of(link);
         try {
-            send_steps(link, busy, steps, outcome.failed_command, acknowledged);
+            send_steps(link, busy, steps, outcome.failed_command, progress);
         } catch (...) {
             outcome.failure = std::current_exception();
             outcome.not_dead = make_dead(link, busy);

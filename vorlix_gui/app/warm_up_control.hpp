@@ -8,10 +8,11 @@
 #include "tk/interpreter.hpp"
 #include "tk/variable.hpp"
 #include "tk/widget.hpp"
+#include "vorlix/box_steps.hpp"
 
 namespace vorlix_gui {
 
-inline constexpr int longest_warm_up_seconds = 600;
+inline constexpr int longest_warm_up_seconds = static_cast<int>(vorlix::longest_wait.count());
 
 class warm_up_control {
 public:

@@ -2,20 +2,14 @@
 
 namespace vorlix_gui {
 
-void window_steps::setx(const std::string& argument, std::string_view console_line) {
-    if (!console_line.empty()) say(console_line);
+void window_steps::send(const vorlix::box_step& step) {
+    if (!step.line.empty()) say(step.line);
     busy_.check();
-    failed_command_ = "sx! " + argument;
-    link_.setx(argument);
-    ++acknowledged_;
-}
-
-void window_steps::setgs(const std::string& argument, std::string_view console_line) {
-    if (!console_line.empty()) say(console_line);
-    busy_.check();
-    failed_command_ = "sgs! " + argument;
-    link_.setgs(argument);
-    ++acknowledged_;
+    failed_command_ = step.command();
+    if (step.what == vorlix::box_step::kind::grid_short)
+        link_.setgs(step.argument());
+    else
+        link_.setx(step.argument());
 }
 
 }  // namespace vorlix_gui

@@ -60,6 +60,12 @@ public:
     // connection; zero before the first.
     std::chrono::steady_clock::duration quiet_wait() const;
 
+    // For last commands that must not keep a stopping program waiting:
+    // from now on every read of a reply waits at most until the deadline
+    // (the port's read time-out is set to what is left), and one past it
+    // finds nothing, as with a silent box. Nothing clears it.
+    void set_reply_deadline(std::chrono::steady_clock::time_point deadline);
+
     bool debug = true;
     // Whether an end marker that answers no command throws
     // stray_marker_error. The safe-off after a failure clears it, as it
@@ -96,6 +102,7 @@ private:
     std::string last_answered_;
     std::string_view last_echo_prefix_;
     std::vector<std::chrono::steady_clock::duration> reply_times_;
+    std::optional<std::chrono::steady_clock::time_point> reply_deadline_;
 };
 
 }  // namespace vorlix

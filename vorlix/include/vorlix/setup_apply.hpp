@@ -1,10 +1,8 @@
 #pragma once
 
-// Putting a tube setup on a connected box, the same way from the tool and
-// from Python: the wiring rules first, then the tool's apply
-// (vorlix/apply_sequences.hpp) with the outputs off while pins change and
-// enabled last; with a warm-up, the heaters alone for a while before the
-// rest of the wiring.
+// A tube setup and the wiring rules: the verdict and the errors that
+// refuse a setup; and a setup put straight on a connected link through the
+// apply service, for a caller without the tool's command runner (Python).
 
 #include <chrono>
 #include <functional>
@@ -14,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "vorlix/apply_sequences.hpp"
+#include "vorlix/apply_service.hpp"
 #include "vorlix/tube_setup.hpp"
 #include "vorlix/vocabulary.hpp"
 #include "vorlix/vorlix_comm.hpp"
@@ -38,16 +36,6 @@ private:
     std::vector<std::string> lines_;
     std::vector<wiring_violation> violations_;
 };
-
-// The longest warm-up the tool and Python take: longer than any tube's,
-// short enough that a typo (3000 for 30) shows at once.
-inline constexpr double longest_warm_up_seconds = 600;
-
-// A warm-up's seconds to the millisecond. A positive time that gives zero
-// would be no warm-up at all: callers refuse it (see warm_up_too_short)
-// rather than drop the warm-up.
-std::chrono::milliseconds warm_up_duration(double seconds);
-bool warm_up_too_short(double seconds);
 
 // A setup without roles, which no wiring rule can judge: "LABEL: not
 // checked: it has no [roles], so no wiring rule applies".
@@ -77,20 +65,21 @@ void check_setup(const tube_setup& setup, const std::string& label);
 // during the warm-up's wait, and throws to stop; wait waits at most the
 // time given (it may return sooner). Console lines go to console; nothing is
 // asked (the outputs go on). A command the link refuses (not connected)
-// throws std::runtime_error.
-class link_steps : public apply_steps {
+// throws std::runtime_error. The safe-off goes without stop checks, and
+// what stops it is said on the console.
+class link_steps : public apply_front_end {
 public:
     using stop_check = std::function<void()>;
     using short_wait = std::function<void(std::chrono::milliseconds)>;
 
     link_steps(vorlix_comm& link, std::ostream& console, stop_check check_stop, short_wait wait);
 
-    void setx(const std::string& argument, std::string_view console_line) override;
-    void setgs(const std::string& argument, std::string_view console_line) override;
+    void send(const box_step& step) override;
     void say(std::string_view line) override;
-    bool confirm_enable() override { return true; }
-    void wait_warm_up(std::chrono::milliseconds duration) override;
+    bool confirm_heater() override { return true; }
+    void wait(std::chrono::milliseconds duration) override;
     void await_quiet() override { link_.await_quiet(); }
+    void make_socket_dead(const std::exception_ptr& failure) override;
 
 private:
     vorlix_comm& link_;
@@ -99,18 +88,19 @@ private:
     short_wait wait_;
 };
 
-// Applies a setup on a connected link the way the tool does: the rules
+// Applies a setup on a connected link through the apply service: the rules
 // (check_setup's errors before anything is sent, unless ignore_roles), then
-// apply_wiring with its warm-up. A warm-up needs the setup's roles
-// (std::invalid_argument otherwise). When anything fails once the heaters
-// may be on alone (check_stop throwing too), or the box's answers fall out
-// of step with the commands (stray_marker_error), the socket is made dead
-// (make_socket_dead, without further stop checks, as far as the box
-// answers) before the exception goes on.
+// the wiring with its warm-up. A warm-up needs the setup's roles
+// (std::invalid_argument otherwise). When anything fails while the outputs
+// may be on (check_stop throwing too), or the box's answers fall out of
+// step with the commands (stray_marker_error), the socket is made dead
+// before the exception goes on.
 struct setup_application {
     bool enable = true;
     std::chrono::milliseconds warm_up{0};
     bool ignore_roles = false;
+    // Said when enable is false, in the front end's words.
+    std::string without_enable = {};
 };
 apply_outcome apply_setup(vorlix_comm& link, const tube_setup& setup, const std::string& label,
                           const setup_application& how, std::ostream& console, const link_steps::stop_check& check_stop,

@@ -1,6 +1,5 @@
 #include "vorlix/setup_apply.hpp"
 
-#include <cmath>
 #include <exception>
 #include <stdexcept>
 
@@ -22,15 +21,6 @@ std::string joined(const std::vector<std::string>& lines) {
 
 void console_line_of(std::ostream& console, const std::string& line) { console << line << '\n'; }
 
-bool is_stray_marker(const std::exception_ptr& failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const stray_marker_error&) {
-        return true;
-    } catch (...) {}
-    return false;
-}
-
 }  // namespace
 
 wiring_refused::wiring_refused(const std::string& label, std::vector<wiring_violation> violations)
@@ -38,12 +28,6 @@ wiring_refused::wiring_refused(const std::string& label, std::vector<wiring_viol
 
 wiring_refused::wiring_refused(std::vector<std::string> lines, const std::vector<wiring_violation>& violations)
     : setup_error(joined(lines)), lines_(std::move(lines)), violations_(violations) {}
-
-std::chrono::milliseconds warm_up_duration(double seconds) {
-    return std::chrono::milliseconds(static_cast<long long>(std::llround(seconds * 1000)));
-}
-
-bool warm_up_too_short(double seconds) { return seconds > 0 && warm_up_duration(seconds).count() == 0; }
 
 roles_missing::roles_missing(const std::string& label)
     : setup_error(label + ": not checked: it has no [roles], so no wiring rule applies") {}
@@ -71,21 +55,17 @@ void check_setup(const tube_setup& setup, const std::string& label) {
 link_steps::link_steps(vorlix_comm& link, std::ostream& console, stop_check check_stop, short_wait wait)
     : link_(link), console_(console), check_stop_(std::move(check_stop)), wait_(std::move(wait)) {}
 
-void link_steps::setx(const std::string& argument, std::string_view console_line) {
+void link_steps::send(const box_step& step) {
     if (check_stop_) check_stop_();
-    if (!console_line.empty()) say(console_line);
-    if (!link_.setx(argument)) throw std::runtime_error("the link is not connected");
-}
-
-void link_steps::setgs(const std::string& argument, std::string_view console_line) {
-    if (check_stop_) check_stop_();
-    if (!console_line.empty()) say(console_line);
-    if (!link_.setgs(argument)) throw std::runtime_error("the link is not connected");
+    if (!step.line.empty()) say(step.line);
+    const bool sent =
+        step.what == box_step::kind::grid_short ? link_.setgs(step.argument()) : link_.setx(step.argument());
+    if (!sent) throw std::runtime_error("the link is not connected");
 }
 
 void link_steps::say(std::string_view line) { console_ << line << '\n'; }
 
-void link_steps::wait_warm_up(std::chrono::milliseconds duration) {
+void link_steps::wait(std::chrono::milliseconds duration) {
     const auto end = std::chrono::steady_clock::now() + duration;
     for (auto now = std::chrono::steady_clock::now(); now < end; now = std::chrono::steady_clock::now()) {
         if (check_stop_) check_stop_();
@@ -93,37 +73,29 @@ void link_steps::wait_warm_up(std::chrono::milliseconds duration) {
     }
 }
 
+void link_steps::make_socket_dead(const std::exception_ptr&) {
+    // Whatever the box still sends of earlier replies must not stop it.
+    const bool strict = link_.stray_markers_fail;
+    link_.stray_markers_fail = false;
+    try {
+        link_steps unchecked(link_, console_, {}, wait_);
+        vorlix::make_socket_dead(unchecked);
+    } catch (const std::exception& error) {
+        // The first failure is the one to pass on; the box may be why.
+        console_line_of(console_, "the socket could not be made dead: " + std::string(error.what()));
+    }
+    link_.stray_markers_fail = strict;
+}
+
 apply_outcome apply_setup(vorlix_comm& link, const tube_setup& setup, const std::string& label,
                           const setup_application& how, std::ostream& console, const link_steps::stop_check& check_stop,
                           const link_steps::short_wait& wait) {
-    if (how.warm_up.count() > 0 && (!setup.roles || !how.enable))
-        throw std::invalid_argument("a warm-up needs the roles of the pins and enables the outputs");
-    if (!how.ignore_roles) check_setup(setup, label);
-    apply_plan plan;
-    plan.wiring = setup_sources(setup);
-    plan.enable = how.enable;
-    plan.warm_up = how.warm_up;
-    plan.roles = setup.roles;
+    apply_request request;
+    request.enable = how.enable;
+    request.warm_up = how.warm_up;
+    request.without_enable = how.without_enable;
     link_steps steps(link, console, check_stop, wait);
-    try {
-        return apply_wiring(steps, plan);
-    } catch (...) {
-        // Answers out of step may have passed for the od's, or any other.
-        if (how.warm_up.count() > 0 || is_stray_marker(std::current_exception())) {
-            // Whatever the box still sends of earlier replies must not stop it.
-            const bool strict = link.stray_markers_fail;
-            link.stray_markers_fail = false;
-            try {
-                link_steps unchecked(link, console, {}, wait);
-                make_socket_dead(unchecked);
-            } catch (const std::exception& error) {
-                // The first failure is the one to pass on; the box may be why.
-                console_line_of(console, "the socket could not be made dead: " + std::string(error.what()));
-            }
-            link.stray_markers_fail = strict;
-        }
-        throw;
-    }
+    return apply_service().apply(setup, label, how.ignore_roles, request, steps);
 }
 
 }  // namespace vorlix
