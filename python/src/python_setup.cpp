@@ -6,8 +6,8 @@
 #include "check_command.hpp"
 #include "file_system_text.hpp"
 #include "module_tube_folders.hpp"
-#include "tube_folders.hpp"
 #include "vorlix/new_tube_file.hpp"
+#include "vorlix/tube_catalogue.hpp"
 #include "vorlix/tube_library.hpp"
 #include "vorlix/utf8_path.hpp"
 
