@@ -28,14 +28,17 @@ proc ::tk_text_prompt {title message ok cancel} {
     bind $w <Key-KP_Enter> {set ::tk_text_prompt_answer 1}
     bind $w <Key-Escape> {set ::tk_text_prompt_answer 0}
     wm protocol $w WM_DELETE_WINDOW {set ::tk_text_prompt_answer 0}
+    # Gone some other way (the application closing): no answer.
+    bind $w <Destroy> {set ::tk_text_prompt_answer 0}
     set ::tk_text_prompt_answer {}
     focus $w.entry
     catch {grab $w}
     vwait ::tk_text_prompt_answer
-    set text [$w.entry get]
     set taken $::tk_text_prompt_answer
+    set text {}
+    if {[winfo exists $w.entry]} { set text [$w.entry get] }
     catch {grab release $w}
-    destroy $w
+    catch {destroy $w}
     if {$taken} { return [list 1 $text] }
     return [list 0 {}]
 }
