@@ -34,10 +34,10 @@ tube_catalogue::indexed_lookup tube_catalogue::from_index(std::string_view name)
     indexed_lookup lookup;
     lookup.stamp = stamp_of(folders());
     if (!lookup.stamp) return lookup;
-    const auto index = read_index(*folders().index);
-    if (!index || index->stamp != *lookup.stamp) return lookup;
+    const auto index = look_up_in_index_file(*folders().index, *lookup.stamp, name);
+    if (!index.fresh) return lookup;
     lookup.index_fresh = true;
-    const auto* type = index->find(name);
+    const auto& type = index.type;
     if (!type) return lookup;
     try {
         auto setup = load_setup(type->file);

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
-#include <sstream>
 #include <system_error>
 
 #include "vorlix/utf8_path.hpp"
@@ -23,27 +21,6 @@ bool same_name(std::string_view a, std::string_view b) {
            std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return ascii_upper(x) == ascii_upper(y); });
 }
 
-// The folder's .toml entries in name order, as the library reads them.
-bool add_stamps(const fs::path& folder, std::vector<file_stamp>& stamps) {
-    std::vector<fs::path> files;
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        if (it->path().extension() == ".toml") files.push_back(it->path());
-    if (ec) return false;
-    std::sort(files.begin(), files.end());
-    for (const auto& file : files) {
-        file_stamp stamp{utf8_from_path(file), fs::is_regular_file(file, ec), 0, 0};
-        if (stamp.regular) {
-            stamp.size = fs::file_size(file, ec);
-            if (ec) return false;
-            stamp.modified = static_cast<std::int64_t>(fs::last_write_time(file, ec).time_since_epoch().count());
-            if (ec) return false;
-        }
-        stamps.push_back(std::move(stamp));
-    }
-    return true;
-}
-
 // Fields are separated by tabs and records by line feeds; both, and the
 // backslash, are escaped within a field.
 std::string escaped(std::string_view field) {
@@ -61,58 +38,53 @@ std::string escaped(std::string_view field) {
     return text;
 }
 
-std::optional<std::vector<std::string>> fields_of(std::string_view line) {
-    std::vector<std::string> fields(1);
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (c == '\t') {
-            fields.emplace_back();
-        } else if (c != '\\') {
-            fields.back() += c;
-        } else if (++i == line.size()) {
-            return std::nullopt;
-        } else if (line[i] == '\\' || line[i] == 't' || line[i] == 'n') {
-            fields.back() += line[i] == '\\' ? '\\' : line[i] == 't' ? '\t' : '\n';
-        } else {
-            return std::nullopt;
+std::optional<std::string> unescaped(std::string_view field) {
+    if (field.find('\\') == std::string_view::npos) return std::string(field);
+    std::string text;
+    text.reserve(field.size());
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        if (field[i] != '\\') {
+            text += field[i];
+            continue;
+        }
+        if (++i == field.size()) return std::nullopt;
+        switch (field[i]) {
+            case '\\':
+                text += '\\';
+                break;
+            case 't':
+                text += '\t';
+                break;
+            case 'n':
+                text += '\n';
+                break;
+            default:
+                return std::nullopt;
         }
     }
-    return fields;
+    return text;
 }
 
 std::string record(const std::vector<std::string>& fields) {
     std::string line;
-    for (const auto& field : fields) line += (line.empty() ? "" : "\t") + escaped(field);
+    for (const auto& field : fields) {
+        if (!line.empty()) line += '\t';
+        line += escaped(field);
+    }
     return line + "\n";
-}
-
-template <typename Number>
-std::optional<Number> number_of(const std::string& text) {
-    std::istringstream in(text);
-    Number value{};
-    if (!(in >> value) || in.peek() != std::char_traits<char>::eof()) return std::nullopt;
-    return value;
 }
 
 }  // namespace
 
 std::optional<folder_stamp> stamp_of(const tube_folders& folders) {
     folder_stamp stamp{utf8_from_path(folders.shipped), std::nullopt, {}};
-    if (!add_stamps(folders.shipped, stamp.files)) return std::nullopt;
+    if (!add_folder_stamps(folders.shipped, stamp.files)) return std::nullopt;
     if (!folders.user) return stamp;
     stamp.user = utf8_from_path(*folders.user);
     std::error_code ec;
     if (!fs::exists(*folders.user, ec)) return ec ? std::nullopt : std::optional<folder_stamp>(stamp);
-    if (!add_stamps(*folders.user, stamp.files)) return std::nullopt;
+    if (!add_folder_stamps(*folders.user, stamp.files)) return std::nullopt;
     return stamp;
-}
-
-const indexed_type* tube_index::find(std::string_view name) const {
-    for (const auto& type : types)
-        if (std::any_of(type.names.begin(), type.names.end(),
-                        [&](const std::string& known) { return same_name(known, name); }))
-            return &type;
-    return nullptr;
 }
 
 tube_index index_of(const tube_library& library, folder_stamp stamp) {
@@ -143,56 +115,101 @@ std::string index_text(const tube_index& index) {
     return text + "end\n";
 }
 
-std::optional<tube_index> parse_index(std::string_view text) {
+namespace {
+
+// One field of a line at a time, unescaped only where it holds a backslash.
+class field_reader {
+public:
+    explicit field_reader(std::string_view line) : rest_(line) {}
+
+    std::optional<std::string_view> next() {
+        if (done_) return std::nullopt;
+        const auto tab = rest_.find('\t');
+        auto field = rest_.substr(0, tab);
+        if (tab == std::string_view::npos)
+            done_ = true;
+        else
+            rest_ = rest_.substr(tab + 1);
+        if (field.find('\\') == std::string_view::npos) return field;
+        auto text = unescaped(field);
+        if (!text) return std::nullopt;
+        kept_ = std::move(*text);
+        return std::string_view(kept_);
+    }
+    bool at_end() const { return done_; }
+
+private:
+    std::string_view rest_;
+    std::string kept_;
+    bool done_ = false;
+};
+
+bool same_file(std::string_view line, const file_stamp& stamp) {
+    field_reader fields(line);
+    const auto kind = fields.next();
+    const auto regular = fields.next();
+    const auto size = fields.next();
+    const auto modified = fields.next();
+    if (!kind || *kind != "file" || !regular || !size || !modified) return false;
+    if (*regular != (stamp.regular ? "regular" : "other") || *size != std::to_string(stamp.size) ||
+        *modified != std::to_string(stamp.modified))
+        return false;
+    const auto path = fields.next();
+    return path && *path == stamp.path && fields.at_end();
+}
+
+}  // namespace
+
+index_lookup look_up_in_index(std::string_view text, const folder_stamp& stamp, std::string_view name) {
+    index_lookup lookup;
     std::vector<std::string_view> lines;
     for (std::size_t at = 0; at < text.size();) {
         const auto end = text.find('\n', at);
-        if (end == std::string_view::npos) return std::nullopt;  // cut short
+        if (end == std::string_view::npos) return lookup;  // cut short
         lines.push_back(text.substr(at, end - at));
         at = end + 1;
     }
-    if (lines.size() < 4 || lines.front() != format_line || lines.back() != "end") return std::nullopt;
-    tube_index index;
-    bool shipped = false;
-    bool user = false;
-    for (std::size_t i = 1; i + 1 < lines.size(); ++i) {
-        const auto fields = fields_of(lines[i]);
-        if (!fields) return std::nullopt;
-        const auto& kind = fields->front();
-        if (kind == "shipped" && fields->size() == 2 && !shipped) {
-            index.stamp.shipped = (*fields)[1];
-            shipped = true;
-        } else if (kind == "user" && fields->size() == 2 && !user) {
-            index.stamp.user = (*fields)[1];
-            user = true;
-        } else if (kind == "no-user" && fields->size() == 1 && !user) {
-            user = true;
-        } else if (kind == "file" && fields->size() == 5) {
-            const auto size = number_of<std::uintmax_t>((*fields)[2]);
-            const auto modified = number_of<std::int64_t>((*fields)[3]);
-            if (!size || !modified || ((*fields)[1] != "regular" && (*fields)[1] != "other")) return std::nullopt;
-            index.stamp.files.push_back({(*fields)[4], (*fields)[1] == "regular", *size, *modified});
-        } else if (kind == "type" && fields->size() >= 4) {
-            const auto& origin = (*fields)[1];
-            if (origin != "shipped" && origin != "user" && origin != "replacing") return std::nullopt;
-            index.types.push_back({path_from_utf8((*fields)[2]),
-                                   {fields->begin() + 3, fields->end()},
-                                   origin != "shipped",
-                                   origin == "replacing"});
-        } else {
-            return std::nullopt;
+    const std::string user = stamp.user ? record({"user", *stamp.user}) : record({"no-user"});
+    const std::size_t files = stamp.files.size();
+    if (lines.size() < 4 + files || lines.front() != format_line || lines.back() != "end" ||
+        std::string(lines[1]) + "\n" != record({"shipped", stamp.shipped}) || std::string(lines[2]) + "\n" != user)
+        return lookup;
+    for (std::size_t i = 0; i < files; ++i)
+        if (!same_file(lines[3 + i], stamp.files[i])) return lookup;
+    std::optional<indexed_type> found;
+    for (std::size_t i = 3 + files; i + 1 < lines.size(); ++i) {
+        field_reader fields(lines[i]);
+        const auto kind = fields.next();
+        const auto origin = fields.next();
+        const auto file = fields.next();
+        if (!kind || *kind != "type" || !origin || !file) return lookup;
+        if (*origin != "shipped" && *origin != "user" && *origin != "replacing") return lookup;
+        if (found) continue;
+        std::vector<std::string> names;
+        bool named = false;
+        while (const auto known = fields.next()) {
+            names.emplace_back(*known);
+            named = named || same_name(*known, name);
         }
+        if (names.empty()) return lookup;
+        if (named)
+            found = indexed_type{path_from_utf8(std::string(*file)), std::move(names), *origin != "shipped",
+                                 *origin == "replacing"};
     }
-    if (!shipped || !user) return std::nullopt;
-    return index;
+    lookup.fresh = true;
+    lookup.type = std::move(found);
+    return lookup;
 }
 
-std::optional<tube_index> read_index(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) return std::nullopt;
-    return parse_index(text);
+index_lookup look_up_in_index_file(const fs::path& file, const folder_stamp& stamp, std::string_view name) {
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    if (!in) return {};
+    const auto size = in.tellg();
+    if (size < 0) return {};
+    std::string text(static_cast<std::size_t>(size), '\0');
+    in.seekg(0);
+    if (!in.read(text.data(), size)) return {};
+    return look_up_in_index(text, stamp, name);
 }
 
 void write_index(const fs::path& file, const tube_index& index) {

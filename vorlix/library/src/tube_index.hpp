@@ -34,6 +34,13 @@ struct folder_stamp {
     bool operator==(const folder_stamp&) const = default;
 };
 
+// Appends the folder's entries whose name ends in .toml (not the name
+// ".toml" alone), in name order, each looked at once with its link
+// followed: whether it is a regular file, its size and modification time.
+// A name that leads nowhere is no regular file. False when the folder
+// cannot be listed or an entry cannot be looked at.
+bool add_folder_stamps(const std::filesystem::path& folder, std::vector<file_stamp>& stamps);
+
 // Lists both folders and looks at every entry; nothing when one cannot be
 // listed (the library then says why).
 std::optional<folder_stamp> stamp_of(const tube_folders& folders);
@@ -51,20 +58,23 @@ struct tube_index {
     folder_stamp stamp;
     std::vector<indexed_type> types;
 
-    // By name or alias, any letter case.
-    const indexed_type* find(std::string_view name) const;
-
     bool operator==(const tube_index&) const = default;
 };
 
 tube_index index_of(const tube_library& library, folder_stamp stamp);
 
 std::string index_text(const tube_index& index);
-// Nothing for a text that is no index of this format.
-std::optional<tube_index> parse_index(std::string_view text);
 
-// Nothing for a file that is not there, cannot be read or is no index.
-std::optional<tube_index> read_index(const std::filesystem::path& file);
+struct index_lookup {
+    bool fresh = false;                // an index of this format, made of the folders as they are
+    std::optional<indexed_type> type;  // the one that answers to the name (any letter case)
+};
+
+// Reads only as far as it needs to. Not fresh for a text that is no index.
+index_lookup look_up_in_index(std::string_view text, const folder_stamp& stamp, std::string_view name);
+// Not fresh for a file that is not there or cannot be read.
+index_lookup look_up_in_index_file(const std::filesystem::path& file, const folder_stamp& stamp, std::string_view name);
+
 // Makes its folder where missing. Throws setup_error or
 // std::filesystem::filesystem_error.
 void write_index(const std::filesystem::path& file, const tube_index& index);
