@@ -85,7 +85,7 @@ TEST_F(tube_catalogue_test, the_index_made_at_the_first_lookup_answers_as_the_wh
     }
 }
 
-TEST_F(tube_catalogue_test, with_a_fresh_index_a_lookup_reads_only_its_type_s_file) {
+TEST_F(tube_catalogue_test, with_a_fresh_index_a_lookup_parses_no_tube_file) {
     found("EL34");
     // Broken behind the index's back: the same size and modification time.
     const auto text = tube_text("6SN7", "");
@@ -152,6 +152,27 @@ TEST_F(tube_catalogue_test, an_index_that_is_no_index_or_cannot_be_kept_costs_on
     fs::remove_all(index.parent_path());
     write(index.parent_path(), "a file where the folder would be");
     EXPECT_EQ(found("mine"), "MINE.toml user pin 1 GND");
+}
+
+// Every shipped type, first from the whole library, then as the index
+// kept it: the same setup to the last figure and role.
+TEST(tube_catalogue_index, gives_every_shipped_type_as_its_file_reads) {
+    const auto root = fs::temp_directory_path() / ("vorlix-catalogue-shipped-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    const tube_folders folders{VORLIX_TUBES_DIR, root / "user", root / "tube-index"};
+    const tube_library library(folders.shipped, folders.user);
+    ASSERT_FALSE(library.list().empty());
+    for (const auto* type : library.list()) {
+        const auto& name = *type->setup.tube;
+        for (const char* asked : {"first", "again"}) {
+            const auto found = tube_catalogue(folders).find(name);
+            EXPECT_EQ(found.setup, type->setup) << name << ", " << asked;
+            EXPECT_EQ(found.file, type->file) << name << ", " << asked;
+            EXPECT_FALSE(found.user_file) << name;
+        }
+    }
+    EXPECT_TRUE(fs::exists(folders.index.value()));
+    fs::remove_all(root);
 }
 
 TEST(tube_index_file, is_in_the_user_s_cache_folder) {

@@ -37,19 +37,8 @@ tube_catalogue::indexed_lookup tube_catalogue::from_index(std::string_view name)
     const auto index = look_up_in_index_file(*folders().index, *lookup.stamp, name);
     if (!index.fresh) return lookup;
     lookup.index_fresh = true;
-    const auto& type = index.type;
-    if (!type) return lookup;
-    try {
-        auto setup = load_setup(type->file);
-        std::vector<std::string> names{setup.tube.value_or("")};
-        if (setup.aliases) names.insert(names.end(), setup.aliases->begin(), setup.aliases->end());
-        if (names == type->names)
-            lookup.tube = library_tube{std::move(setup), type->file, type->user_file, type->replaces_shipped};
-    } catch (const setup_error&) {
-        // Changed within the clock's tick: the whole library says what is
-        // wrong with it.
-        lookup.index_fresh = false;
-    }
+    if (const auto& type = index.type)
+        lookup.tube = library_tube{type->setup, type->file, type->user_file, type->replaces_shipped};
     return lookup;
 }
 

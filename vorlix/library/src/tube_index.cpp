@@ -4,6 +4,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "setup_record.hpp"
 #include "vorlix/utf8_path.hpp"
 
 namespace vorlix {
@@ -90,7 +91,7 @@ std::optional<folder_stamp> stamp_of(const tube_folders& folders) {
 tube_index index_of(const tube_library& library, folder_stamp stamp) {
     tube_index index{std::move(stamp), {}};
     for (const auto* tube : library.list()) {
-        indexed_type type{tube->file, {*tube->setup.tube}, tube->user_file, tube->replaces_shipped};
+        indexed_type type{tube->file, {*tube->setup.tube}, tube->user_file, tube->replaces_shipped, tube->setup};
         if (tube->setup.aliases)
             type.names.insert(type.names.end(), tube->setup.aliases->begin(), tube->setup.aliases->end());
         index.types.push_back(std::move(type));
@@ -111,6 +112,9 @@ std::string index_text(const tube_index& index) {
                                         utf8_from_path(type.file)};
         fields.insert(fields.end(), type.names.begin(), type.names.end());
         text += record(fields);
+        auto setup = setup_fields(type.setup);
+        setup.insert(setup.begin(), "setup");
+        text += record(setup);
     }
     return text + "end\n";
 }
@@ -177,13 +181,16 @@ index_lookup look_up_in_index(std::string_view text, const folder_stamp& stamp, 
     for (std::size_t i = 0; i < files; ++i)
         if (!same_file(lines[3 + i], stamp.files[i])) return lookup;
     std::optional<indexed_type> found;
-    for (std::size_t i = 3 + files; i + 1 < lines.size(); ++i) {
+    // A type's line, then its setup's.
+    if ((lines.size() - 4 - files) % 2 != 0) return lookup;
+    for (std::size_t i = 3 + files; i + 1 < lines.size(); i += 2) {
         field_reader fields(lines[i]);
         const auto kind = fields.next();
         const auto origin = fields.next();
         const auto file = fields.next();
         if (!kind || *kind != "type" || !origin || !file) return lookup;
         if (*origin != "shipped" && *origin != "user" && *origin != "replacing") return lookup;
+        if (!lines[i + 1].starts_with("setup\t")) return lookup;
         if (found) continue;
         std::vector<std::string> names;
         bool named = false;
@@ -192,9 +199,14 @@ index_lookup look_up_in_index(std::string_view text, const folder_stamp& stamp, 
             named = named || same_name(*known, name);
         }
         if (names.empty()) return lookup;
-        if (named)
-            found = indexed_type{path_from_utf8(std::string(*file)), std::move(names), *origin != "shipped",
-                                 *origin == "replacing"};
+        if (!named) continue;
+        field_reader setup_line(lines[i + 1].substr(std::string_view("setup\t").size()));
+        std::vector<std::string> setup_text;
+        while (const auto field = setup_line.next()) setup_text.emplace_back(*field);
+        auto setup = setup_of_fields(setup_text);
+        if (!setup) return lookup;
+        found = indexed_type{path_from_utf8(std::string(*file)), std::move(names), *origin != "shipped",
+                             *origin == "replacing", std::move(*setup)};
     }
     lookup.fresh = true;
     lookup.type = std::move(found);

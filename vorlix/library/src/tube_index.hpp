@@ -1,9 +1,10 @@
 #pragma once
 
 // What the tube folders held when the library last read them whole, and
-// the types it found there: while every file is as it was (the same names,
-// sizes and modification times), a type is found by reading its file
-// alone. Kept only for a library that skipped no file.
+// the types it found there, each as its file read: while every file is as
+// it was (the same names, sizes and modification times), a type is found
+// without reading the folders' files. Kept only for a library that skipped
+// no file.
 
 #include <cstdint>
 #include <filesystem>
@@ -50,6 +51,7 @@ struct indexed_type {
     std::vector<std::string> names;  // the type's name, then its aliases
     bool user_file = false;
     bool replaces_shipped = false;
+    tube_setup setup;
 
     bool operator==(const indexed_type&) const = default;
 };

@@ -3,8 +3,9 @@
 // The one way into the tube library for every front end: the folders found
 // and the files read when first needed, and a type looked up by name. With
 // an index (tube_folders::index), a lookup while every file of the folders
-// is as the index knew it reads that type's file alone; otherwise the
-// whole library answers and the index is made anew.
+// is as the index knew it (names, sizes, modification times, all looked at
+// each time) takes the type as the index kept it when it read its file;
+// otherwise the whole library answers and the index is made anew.
 
 #include <filesystem>
 #include <functional>
