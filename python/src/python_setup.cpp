@@ -6,8 +6,8 @@
 #include "check_command.hpp"
 #include "file_system_text.hpp"
 #include "module_tube_folders.hpp"
-#include "tube_folders.hpp"
 #include "vorlix/new_tube_file.hpp"
+#include "vorlix/tube_catalogue.hpp"
 #include "vorlix/tube_library.hpp"
 #include "vorlix/utf8_path.hpp"
 
@@ -20,7 +20,7 @@ namespace {
 python_library_tube from_library(const vorlix::library_tube& tube) {
     python_library_tube result;
     result.setup = tube.setup;
-    result.file = tube.file.string();
+    result.file = vorlix::utf8_from_path(tube.file);
     result.user_file = tube.user_file;
     result.replaces_shipped = tube.replaces_shipped;
     return result;
@@ -37,7 +37,7 @@ void warn_each(const std::vector<std::string>& warnings) {
 python_setup read_python_setup(py::handle path) {
     python_setup result;
     result.file = file_system_bytes(path);
-    const std::filesystem::path file(result.file);
+    const auto file = vorlix::path_from_utf8(result.file);
     // A file on a slow or hung file system must not stop every other
     // thread of the interpreter.
     py::gil_scoped_release unlocked;
@@ -55,7 +55,7 @@ void hold_to_library(const python_setup& setup) {
     std::optional<std::string> unread;
     {
         py::gil_scoped_release unlocked;
-        unread = vorlix::library_unread(setup.setup, std::filesystem::path(setup.file), setup.file, catalogue);
+        unread = vorlix::library_unread(setup.setup, vorlix::path_from_utf8(setup.file), setup.file, catalogue);
     }
     if (!unread) return;
     py::module_::import("warnings")
@@ -117,7 +117,7 @@ py::str new_library_tube(const std::string& name, const std::optional<std::strin
     }
     warn_each(warnings);
     if (failure) throw *failure;
-    return file_system_text(file.string());
+    return file_system_text(vorlix::utf8_from_path(file));
 }
 
 }  // namespace vorlix_python

@@ -119,7 +119,7 @@ TEST(command_line, a_scale_that_is_none_is_a_usage_error) {
 
 TEST(command_line, help_names_the_keys) {
     const std::string help = handle({"--help"}).out;
-    for (const char* key : {"Escape", "F5", "Ctrl+Q", "Ctrl+O", "Ctrl+S", "Ctrl+T"})
+    for (const char* key : {"Escape", "F5", "Ctrl+Q", "Ctrl+O", "Ctrl+S", "Ctrl+Shift+S", "Ctrl+T"})
         EXPECT_NE(help.find(key), std::string::npos) << key;
 }
 

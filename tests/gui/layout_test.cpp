@@ -179,6 +179,7 @@ TEST_F(layout_test, keyboard_focus_follows_the_creation_order) {
     for (int column = 0; column <= 2; ++column) expected.push_back(cell(".frame_mid", 0, column).path());
     for (int column = 0; column <= 3; ++column) expected.push_back(cell(".frame_bottom", 0, column).path());
     for (int column = 0; column <= 1; ++column) expected.push_back(cell(".frame_bottom", 1, column).path());
+    expected.push_back(".frame_bottom.save_tube_type");
     expected.push_back(".frame_bottom.warm_up.seconds");
     expected.push_back(".frame_status.all_off");
     expected.push_back(".frame_tube.tube_chooser");

@@ -289,24 +289,33 @@ TEST_F(window_setup_test, the_dialogs_offer_setups_first_and_the_examples_before
 }
 
 // Real key events through the widgets' binding tags, the focus in three
-// kinds of widget: each key opens its dialog once.
+// kinds of widget: each key opens its dialog once. Ctrl+Shift+S is "Save as
+// tube type...", which without a tube says why it saves nothing.
 TEST_F(window_setup_test, ctrl_o_and_ctrl_s_work_from_any_focus) {
     show();
     struct key_case {
         std::string keysym;
-        int state;  // X modifier bits: 1 Shift, 4 Control
+        int state;  // X modifier bits: 1 Shift, 2 Caps Lock, 4 Control
         std::string dialog;
     };
-    const std::vector<key_case> keys = {{"o", 4, "open"}, {"O", 5, "open"}, {"s", 4, "save"}, {"S", 5, "save"}};
+    const std::vector<key_case> keys = {
+        {"o", 4, "open"}, {"O", 5, "open"}, {"s", 4, "save"}, {"S", 6, "save"}, {"S", 5, "tube type"}};
     for (const std::string& focus : {combo().path(), radio(3, 2).path(), std::string(".frame_status.all_off")}) {
         for (const auto& key : keys) {
-            SCOPED_TRACE(focus + " " + key.keysym);
+            SCOPED_TRACE(focus + " " + key.keysym + " " + std::to_string(key.state));
             dialogs->asks.clear();
+            boxes->shown.clear();
             dialogs->answers = {std::nullopt};
             eval({"focus", "-force", focus});
             interp.update();
             eval({"event", "generate", focus, "<KeyPress>", "-keysym", key.keysym, "-state", key.state});
             interp.update();
+            if (key.dialog == "tube type") {
+                EXPECT_TRUE(dialogs->asks.empty());
+                ASSERT_EQ(boxes->shown.size(), 1u);
+                EXPECT_EQ(boxes->shown[0].title, "Not saved");
+                continue;
+            }
             ASSERT_EQ(dialogs->asks.size(), 1u);
             EXPECT_EQ(dialogs->asks[0].kind, key.dialog);
         }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -12,6 +13,7 @@
 #include "tk/interpreter.hpp"
 #include "tk/tcl_error.hpp"
 #include "tk/tk_message_boxes.hpp"
+#include "tk/tk_text_prompts.hpp"
 #include "tk/variable.hpp"
 #include "tk/variable_trace.hpp"
 #include "tk/widget.hpp"
@@ -258,6 +260,50 @@ TEST_F(toolkit_test, a_box_open_when_the_application_goes_is_closed_without_an_a
     EXPECT_EQ(boxes.ask({"Close", "Switch off?", "", {"Switch off", "Cancel"}, 0, 1}), 1u);
     EXPECT_FALSE(interp.root_exists());
     EXPECT_NO_THROW(boxes.show_error("Error", "Gone.", ""));
+}
+
+// The text typed is the answer when the user takes it, with the button or
+// Return; cancelled or closed, there is none.
+TEST_F(toolkit_test, a_text_prompt_returns_what_was_typed_only_when_taken) {
+    struct prompt_case {
+        std::string name;
+        std::vector<tk::tcl_obj> user;  // what the user does after typing
+        std::optional<std::string> expected;
+    };
+    const std::string typed = "MY-6V6 [x] {y}";
+    const std::vector<prompt_case> cases = {
+        {"the take button", {".text_prompt.buttons.ok", "invoke"}, typed},
+        {"Return", {"event", "generate", ".text_prompt.entry", "<Key-Return>"}, typed},
+        {"Escape", {"event", "generate", ".text_prompt.entry", "<Key-Escape>"}, std::nullopt},
+        {"the cancel button", {".text_prompt.buttons.cancel", "invoke"}, std::nullopt},
+        {"the dialog destroyed", {"destroy", ".text_prompt"}, std::nullopt},
+    };
+    std::string title, message, ok, cancel;
+    const prompt_case* current = nullptr;
+    tk::command answer(interp, tk::unique_command_name("answer"), [&] {
+        title = eval({"wm", "title", ".text_prompt"});
+        message = eval({".text_prompt.message", "cget", "-text"});
+        ok = eval({".text_prompt.buttons.ok", "cget", "-text"});
+        cancel = eval({".text_prompt.buttons.cancel", "cget", "-text"});
+        eval({".text_prompt.entry", "insert", "end", typed});
+        eval({"focus", "-force", ".text_prompt.entry"});
+        eval(current->user);
+    });
+    tk::tk_text_prompts prompts(interp);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        current = &c;
+        eval({"after", "200", answer.name()});
+        EXPECT_EQ(prompts.ask_text({"Save as tube type", "Name [of] {it}:", "Save", "Cancel"}), c.expected);
+        EXPECT_EQ(title, "Save as tube type");
+        EXPECT_EQ(message, "Name [of] {it}:");
+        EXPECT_EQ(ok, "Save");
+        EXPECT_EQ(cancel, "Cancel");
+        EXPECT_EQ(eval({"winfo", "exists", ".text_prompt"}), "0") << "the dialog goes";
+    }
+    eval({"after", "200", "destroy", "."});
+    EXPECT_EQ(prompts.ask_text({"Save as tube type", "Name:", "Save", "Cancel"}), std::nullopt)
+        << "the application gone while it waits";
 }
 
 }  // namespace

@@ -43,6 +43,7 @@ void window_test::start() {
     };
     services.message_boxes = boxes;
     services.file_dialogs = dialogs;
+    services.text_prompts = prompts;
     services.locate_bundle = [this] { return location; };
     services.console = &console;
     services.error_report = &errors;

@@ -14,6 +14,7 @@
 #include "fake_port.hpp"
 #include "recording_message_boxes.hpp"
 #include "scripted_file_dialogs.hpp"
+#include "scripted_text_prompts.hpp"
 #include "tk/interpreter.hpp"
 #include "tk/widget.hpp"
 #include "vorlix/serial_port.hpp"
@@ -76,6 +77,7 @@ protected:
     vorlix::port_opener opener;                   // set: the links open their ports with it instead
     std::shared_ptr<recording_message_boxes> boxes = std::make_shared<recording_message_boxes>();
     std::shared_ptr<scripted_file_dialogs> dialogs = std::make_shared<scripted_file_dialogs>();
+    std::shared_ptr<scripted_text_prompts> prompts = std::make_shared<scripted_text_prompts>();
     std::ostringstream console;
     std::ostringstream errors;
     bundle_location location;

@@ -294,17 +294,8 @@ TEST_F(tube_folder_pair, a_name_found_the_quick_way_is_the_one_the_whole_library
     EXPECT_THROW(tubes.find("ECC83"), unknown_tube);
 }
 
-TEST_F(tube_folder_pair, the_quick_way_is_taken_only_while_the_user_folder_holds_no_tube_file) {
-    fs::remove(user / "6AX7.toml");
-    std::ofstream(user / "notes.txt") << "not a tube file\n";
-    const auto quick = quick_tube({shipped, user}, "el34");
-    ASSERT_TRUE(quick);
-    EXPECT_EQ(quick->file, shipped / "EL34.toml");
-    EXPECT_FALSE(quick_tube({shipped, user}, "ECC83")) << "an alias needs the whole library";
-
-    // A file of the user's that no one can read may still stand for the type.
+TEST_F(tube_folder_pair, a_user_file_no_one_can_read_still_stands_for_its_type) {
     fs::create_directory(user / "EL34.toml");
-    EXPECT_FALSE(quick_tube({shipped, user}, "el34"));
     std::vector<std::string> warnings;
     const tube_catalogue tubes(tube_folders{shipped, user}, [&](const std::string& line) { warnings.push_back(line); });
     EXPECT_THROW(tubes.find("EL34"), refused_tube);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tube_folders.hpp"
+#include "vorlix/tube_catalogue.hpp"
 #include "vorlix/tube_setup.hpp"
 
 namespace vorlix {

@@ -3,8 +3,8 @@
 #include <ostream>
 #include <string>
 
-#include "tube_folders.hpp"
 #include "tube_options.hpp"
+#include "vorlix/tube_catalogue.hpp"
 
 namespace vorlix {
 

@@ -5,9 +5,9 @@
 #include <ostream>
 
 #include "run_record.hpp"
-#include "tube_folders.hpp"
 #include "vorlix/port_enumerator.hpp"
 #include "vorlix/serial_port.hpp"
+#include "vorlix/tube_catalogue.hpp"
 
 namespace vorlix {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tube_folders.hpp"
+#include "vorlix/tube_catalogue.hpp"
 #include "vorlix/tube_library.hpp"
 #include "vorlix/tube_setup.hpp"
 #include "vorlix/wired_heater.hpp"

@@ -16,6 +16,7 @@
 #include "tk/screen.hpp"
 #include "tk/tk_file_dialogs.hpp"
 #include "tk/tk_message_boxes.hpp"
+#include "tk/tk_text_prompts.hpp"
 #include "tk/window_manager.hpp"
 #include "vorlix/errors.hpp"
 
@@ -38,6 +39,7 @@ app_services with_real_defaults(app_services services, tk::interpreter& root) {
     if (!services.comports) services.comports = vorlix::comports;
     if (!services.message_boxes) services.message_boxes = std::make_shared<tk::tk_message_boxes>(root);
     if (!services.file_dialogs) services.file_dialogs = std::make_shared<tk::tk_file_dialogs>(root);
+    if (!services.text_prompts) services.text_prompts = std::make_shared<tk::tk_text_prompts>(root);
     if (!services.locate_bundle) services.locate_bundle = [] { return vorlix_gui::locate_bundle(); };
     if (!services.time_of_day) services.time_of_day = local_time_of_day;
     if (!services.tube_folders) services.tube_folders = vorlix::running_tube_folders;

@@ -62,6 +62,10 @@ public:
     // Loads a tube setup file into the matrix, then applies; saves the matrix.
     void bt_open_setup_pressed();
     void bt_save_setup_pressed();
+    // Saves the loaded tube's wiring, roles and facts as a type of the
+    // user's own, under a name asked for; refused without roles or while a
+    // rule is broken (vorlix_main_app_tube_type.cpp).
+    void bt_save_tube_type_pressed();
     // "Output enable" toggled: switched on with a warm-up time set and a
     // tube loaded, the heaters go on alone first and the whole wiring
     // follows after the countdown; otherwise an apply.

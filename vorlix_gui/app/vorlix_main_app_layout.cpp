@@ -192,6 +192,11 @@ void VorlixMainApp::build_command_row() {
                         {"-width", 15},
                         {"-command", action_command(&VorlixMainApp::bt_save_setup_pressed, "bt_save_setup_pressed")}})
         .grid(at(1, 1, below));
+    tk::widget::create(
+        interp_, "button", frame_bottom.child_path("save_tube_type"),
+        {{"-text", _("Save as tube type...")},
+         {"-command", action_command(&VorlixMainApp::bt_save_tube_type_pressed, "bt_save_tube_type_pressed")}})
+        .grid(at(2, 3, with(below, {{"-sticky", "e"}})));
     tk::widget::create(interp_, "label", frame_bottom.child_path("setup_shortcuts"),
                        {{"-text", _("Ctrl+O: Open    Ctrl+S: Save    Ctrl+T: Tube")}, {"-fg", "gray30"}})
         .grid(at(1, 2,
@@ -201,7 +206,7 @@ void VorlixMainApp::build_command_row() {
                   {"-pady", tk::tcl_obj::list(std::vector<tk::tcl_obj>{0, spacing})}}));
 
     warm_up.emplace(interp_, frame_bottom);
-    warm_up->frame().grid(at(2, 0, with(below, {{"-columnspan", 4}})));
+    warm_up->frame().grid(at(2, 0, with(below, {{"-columnspan", 3}})));
 }
 
 void VorlixMainApp::build_status_row() {
@@ -251,7 +256,12 @@ void VorlixMainApp::bind_shortcuts() {
     tk::bind_command(parent, "<Control-Key-O>", open_setup);
     const std::string save_setup = action_command(&VorlixMainApp::bt_save_setup_pressed, "bt_save_setup_pressed");
     tk::bind_command(parent, "<Control-Key-s>", save_setup);
+    // Caps Lock alone also gives S; with Shift held it is another command.
     tk::bind_command(parent, "<Control-Key-S>", save_setup);
+    const std::string save_tube_type =
+        action_command(&VorlixMainApp::bt_save_tube_type_pressed, "bt_save_tube_type_pressed");
+    tk::bind_command(parent, "<Control-Shift-Key-S>", save_tube_type);
+    tk::bind_command(parent, "<Control-Shift-Key-s>", save_tube_type);
 }
 
 void VorlixMainApp::show_status(const status_text& status) {

@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "vorlix/tube_index_file.hpp"
 #include "vorlix/user_tubes_folder.hpp"
 
 namespace vorlix {
@@ -14,7 +15,7 @@ std::vector<fs::path> shipped_tube_folder_candidates(const fs::path& executable)
 }
 
 tube_folders first_tube_folders(const std::vector<fs::path>& candidates, const fs::path& otherwise) {
-    tube_folders folders{otherwise, user_tubes_folder()};
+    tube_folders folders{otherwise, user_tubes_folder(), tube_index_file()};
     for (const auto& candidate : candidates) {
         std::error_code error;
         if (fs::is_directory(candidate, error)) {

@@ -419,4 +419,8 @@ void create_setup_file(const std::filesystem::path& file, std::string_view text)
     create_file(file, utf8_from_path(file), text);
 }
 
+void replace_text_file(const std::filesystem::path& file, std::string_view text) {
+    replace_file(file, utf8_from_path(file), text);
+}
+
 }  // namespace vorlix

@@ -15,6 +15,9 @@ namespace vorlix {
 struct tube_folders {
     std::filesystem::path shipped;
     std::optional<std::filesystem::path> user;
+    // Where what the folders held when last read is kept (tube_catalogue.hpp);
+    // nothing: read them whole each time.
+    std::optional<std::filesystem::path> index = std::nullopt;
 };
 
 // Where a program at this path looks, in order; the first that exists is

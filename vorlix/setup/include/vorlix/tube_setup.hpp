@@ -124,4 +124,8 @@ void save_setup(const std::filesystem::path& file, const tube_setup& setup);
 // setup_error, whose code is std::errc::file_exists for that.
 void create_setup_file(const std::filesystem::path& file, std::string_view text);
 
+// Replaces a file's text whole or not at all, as save_setup does, for a
+// file of any text. Throws setup_error.
+void replace_text_file(const std::filesystem::path& file, std::string_view text);
+
 }  // namespace vorlix

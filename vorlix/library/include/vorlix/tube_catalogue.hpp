@@ -1,8 +1,11 @@
 #pragma once
 
-// The tool's way into the tube library: a type by name, read from its own
-// file where that gives what the whole library would, the whole library
-// otherwise.
+// The one way into the tube library for every front end: the folders found
+// and the files read when first needed, and a type looked up by name. With
+// an index (tube_folders::index), a lookup while every file of the folders
+// is as the index knew it (names, sizes, modification times, all looked at
+// each time) takes the type as the index kept it when it read its file;
+// otherwise the whole library answers and the index is made anew.
 
 #include <filesystem>
 #include <functional>
@@ -16,19 +19,11 @@
 
 namespace vorlix {
 
-// The type of this name from the shipped file named after it (12AX7.toml
-// for "12ax7"), while the user's folder holds no tube file at all: only
-// then can no other file change the answer. Nothing otherwise (also for an
-// alias or an unknown name): the whole library has to answer then.
-std::optional<library_tube> quick_tube(const tube_folders& folders, std::string_view name);
-
 // "user tube file skipped: FILE: why", for each file the library left out.
 std::vector<std::string> skipped_file_warnings(const tube_library& library);
 
-// The library, its folders found and its files read when first needed, and
-// a type looked up in it the quick way where there is one. Throws
-// setup_error as the library does. The warnings about the user's files go
-// to warn once, when the library is read.
+// Throws setup_error as the library does. The warnings about the user's
+// files go to warn once, when the library is read.
 class tube_catalogue {
 public:
     using warning_sink = std::function<void(const std::string& warning)>;
@@ -45,6 +40,9 @@ public:
     library_tube find(std::string_view name) const;
 
 private:
+    struct indexed_lookup;
+    indexed_lookup from_index(std::string_view name) const;
+
     std::function<tube_folders()> locate_;
     mutable std::optional<tube_folders> folders_;
     warning_sink warn_;
