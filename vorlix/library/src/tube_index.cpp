@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "setup_record.hpp"
+#include "vorlix/text.hpp"
 #include "vorlix/utf8_path.hpp"
 
 namespace vorlix {
@@ -14,13 +15,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view format_line = "vorlix tube index 1";
-
-char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool same_name(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return ascii_upper(x) == ascii_upper(y); });
-}
 
 // Fields are separated by tabs and records by line feeds; both, and the
 // backslash, are escaped within a field.
@@ -196,7 +190,7 @@ index_lookup look_up_in_index(std::string_view text, const folder_stamp& stamp, 
         bool named = false;
         while (const auto known = fields.next()) {
             names.emplace_back(*known);
-            named = named || same_name(*known, name);
+            named = named || same_ignoring_ascii_case(*known, name);
         }
         if (names.empty()) return lookup;
         if (!named) continue;
