@@ -50,12 +50,12 @@ roles_missing::roles_missing(const std::string& label)
 
 std::vector<wiring_violation> setup_violations(const tube_setup& setup) {
     if (!setup.roles) return {};
-    return check_wiring(setup_sources(setup), *setup.roles);
+    return check_wiring(setup.pins, *setup.roles);
 }
 
 std::vector<wiring_violation> setup_warnings(const tube_setup& setup) {
     if (!setup.roles) return {};
-    return wiring_warnings(setup_sources(setup), *setup.roles);
+    return wiring_warnings(setup.pins, *setup.roles);
 }
 
 void check_setup_wiring(const tube_setup& setup, const std::string& label) {
@@ -100,7 +100,7 @@ apply_outcome apply_setup(vorlix_comm& link, const tube_setup& setup, const std:
         throw std::invalid_argument("a warm-up needs the roles of the pins and enables the outputs");
     if (!how.ignore_roles) check_setup(setup, label);
     apply_plan plan;
-    plan.wiring = setup_sources(setup);
+    plan.wiring = setup.pins;
     plan.enable = how.enable;
     plan.warm_up = how.warm_up;
     plan.roles = setup.roles;

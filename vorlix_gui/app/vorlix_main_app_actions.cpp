@@ -93,7 +93,7 @@ void VorlixMainApp::send_settings(vorlix::vorlix_comm& link, tk::busy_when_slow&
                                   int& acknowledged) {
     vorlix::matrix_settings settings;
     for (std::size_t pin = 0; pin < settings.wiring.size(); ++pin)
-        settings.wiring[pin] = vorlix::window_source_order.at(static_cast<std::size_t>(vorlix_rb_matrix[pin].get()));
+        settings.wiring[pin] = vorlix::window_row_source(vorlix_rb_matrix[pin].get());
     settings.grid_short = vorlix_grid_short_enable.get() != 0;
     settings.enable = vorlix_output_enable.get() != 0;
     window_steps steps(
