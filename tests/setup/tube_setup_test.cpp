@@ -62,7 +62,7 @@ TEST_F(setup_file_test, a_good_file_gives_sources_named_in_any_letter_case_and_n
 
 // Each name as a file may write it, the source it stands for, and how the
 // writer gives it back.
-TEST(setup_sources, every_source_name_is_read_into_its_source_and_written_back_in_capitals) {
+TEST(setup_pins, every_source_name_is_read_into_its_source_and_written_back_in_capitals) {
     const std::tuple<const char*, source, const char*> names[] = {
         {"null", source::null, "NULL"},
         {"Hv1", source::hv1, "HV1"},
