@@ -93,7 +93,7 @@ py::list list_boxes() {
 
 py::list load_setup(py::handle path) {
     py::list names;
-    for (const auto& name : read_python_setup(path).setup.pins) names.append(name);
+    for (const auto& name : pin_names(read_python_setup(path).setup)) names.append(name);
     return names;
 }
 

@@ -34,6 +34,12 @@ void warn_each(const std::vector<std::string>& warnings) {
 
 }  // namespace
 
+std::vector<std::string> pin_names(const vorlix::tube_setup& setup) {
+    std::vector<std::string> names;
+    for (const auto source : setup.pins) names.emplace_back(vorlix::command_line_name(source));
+    return names;
+}
+
 python_setup read_python_setup(py::handle path) {
     python_setup result;
     result.file = file_system_bytes(path);

@@ -24,6 +24,10 @@ struct python_library_tube : python_setup {
     bool replaces_shipped = false;
 };
 
+// The pins' sources as the file writes them ("HV1", "NEGV", "NULL"), pin 1
+// first.
+std::vector<std::string> pin_names(const vorlix::tube_setup& setup);
+
 // Reads a setup file (str, bytes or path) without holding the interpreter.
 python_setup read_python_setup(pybind11::handle path);
 

@@ -19,7 +19,7 @@ namespace vorlix_python {
 
 namespace {
 
-std::vector<std::string> pins_of(const python_setup& self) { return {self.setup.pins.begin(), self.setup.pins.end()}; }
+std::vector<std::string> pins_of(const python_setup& self) { return pin_names(self.setup); }
 
 // Pin 1 first, each pin's roles as the file writes them ("plate:2"); an
 // empty list for nc. None for a setup without [roles].

@@ -10,7 +10,6 @@
 #include <string>
 #include <string_view>
 
-#include "vorlix/pin_names.hpp"
 #include "vorlix/tube_setup.hpp"
 
 namespace {
@@ -34,8 +33,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             broken("a refusal names the file first");
         return 0;
     }
-    for (const auto& name : setup.pins)
-        if (vorlix::PIN_NAME_MAPPING.find(name) == vorlix::PIN_NAME_MAPPING.end()) broken("only the seven names");
     if (vorlix::parse_setup(vorlix::format_setup(setup), source_name) != setup) broken("the writer round-trips");
     return 0;
 }

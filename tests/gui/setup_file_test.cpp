@@ -171,8 +171,10 @@ TEST_F(window_setup_test, a_saved_matrix_opens_again_as_the_same) {
     EXPECT_TRUE(box->writes.empty()) << "saving sends nothing";
     // Read by the tool's own reader, as `vorlix -p PORT FILE` reads it.
     vorlix::tube_setup written = vorlix::load_setup(file);
-    EXPECT_EQ(written.pins, (std::array<std::string, 12>{"NULL", "HV1", "HV2", "GND", "NEGV", "HEATER2", "HEATER1",
-                                                         "HEATER1", "HEATER2", "NEGV", "GND", "HV2"}));
+    using vorlix::source;
+    EXPECT_EQ(written.pins, (vorlix::socket_sources{source::null, source::hv1, source::hv2, source::gnd, source::negv,
+                                                    source::heater2, source::heater1, source::heater1, source::heater2,
+                                                    source::negv, source::gnd, source::hv2}));
     EXPECT_EQ(written.tube, std::nullopt);
 
     set_matrix(before);
@@ -202,8 +204,8 @@ TEST_F(window_setup_test, saving_after_an_open_keeps_the_tube_and_starts_where_t
     vorlix::tube_setup written = vorlix::load_setup(saved);
     EXPECT_EQ(written.tube, "6SN7");
     EXPECT_EQ(written.description, "Medium-mu double triode");
-    EXPECT_EQ(written.pins[8], "GND");
-    EXPECT_EQ(written.pins[7], "HEATER2");
+    EXPECT_EQ(written.pins[8], vorlix::source::gnd);
+    EXPECT_EQ(written.pins[7], vorlix::source::heater2);
 }
 
 // The matrix and the tube of a setup that reached no box go back, so a
@@ -224,7 +226,7 @@ TEST_F(window_setup_test, a_setup_that_reaches_no_box_leaves_matrix_and_tube_as_
     invoke(save_button());
     vorlix::tube_setup written = vorlix::load_setup(saved);
     EXPECT_EQ(written.tube, "ECC83");
-    EXPECT_EQ(written.pins[0], "HV1");
+    EXPECT_EQ(written.pins[0], vorlix::source::hv1);
 }
 
 TEST_F(window_setup_test, a_save_that_cannot_be_written_shows_the_reason) {

@@ -28,8 +28,7 @@ vorlix::tube_setup library_file(const std::string& name) {
 std::array<vorlix::sim::source, 12> box_pins(const vorlix::tube_setup& setup) {
     std::array<vorlix::sim::source, 12> pins{};
     for (std::size_t pin = 0; pin < pins.size(); ++pin)
-        pins[pin] =
-            vorlix::sim::parse_source(vorlix::box_name(*vorlix::parse_command_line_name(setup.pins[pin]))).value();
+        pins[pin] = vorlix::sim::parse_source(vorlix::box_name(setup.pins[pin])).value();
     return pins;
 }
 

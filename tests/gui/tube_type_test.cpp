@@ -79,7 +79,7 @@ TEST_F(tube_type_test, saves_the_wiring_with_its_roles_and_facts_and_the_chooser
     EXPECT_FALSE(saved.aliases) << "the aliases are the shipped type's own";
     EXPECT_FALSE(saved.sources);
     auto expected_pins = type.pins;
-    expected_pins[0] = expected_pins[1] = expected_pins[2] = "NULL";
+    expected_pins[0] = expected_pins[1] = expected_pins[2] = vorlix::source::null;
     EXPECT_EQ(saved.pins, expected_pins) << "the matrix, not the file it came from";
     EXPECT_TRUE(offered("MY-12AX7"));
     EXPECT_NE(status_text().find((folder / "MY-12AX7.toml").string()), std::string::npos) << status_text();

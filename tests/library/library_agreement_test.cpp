@@ -127,10 +127,10 @@ TEST(wired_heater, gives_the_figures_of_the_wiring_the_pins_make) {
 
 TEST(wired_heater, follows_other_pins_than_the_files) {
     const auto library = ax7_file(both_pairs, series_pins);
-    EXPECT_EQ(wired_heater(library, setup_sources(ax7_file("", parallel_pins))), (heater_figures{6.3, 0.3}));
+    EXPECT_EQ(wired_heater(library, ax7_file("", parallel_pins).pins), (heater_figures{6.3, 0.3}));
     // A file with one pair says nothing of the wiring its pins do not make.
     const auto one_pair = ax7_file("heater_volts = 6.3\nheater_amps = 0.3\n", parallel_pins);
-    EXPECT_EQ(wired_heater(one_pair, setup_sources(library)), heater_figures{});
+    EXPECT_EQ(wired_heater(one_pair, library.pins), heater_figures{});
 }
 
 TEST(heater_differences, name_a_figure_the_librarys_type_does_not_take_with_that_wiring) {

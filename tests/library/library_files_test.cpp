@@ -33,10 +33,6 @@ std::string upper(std::string text) {
     return text;
 }
 
-socket_sources sources_of(const tube_setup& setup) {
-    return testing::sources_of(std::vector<std::string>(setup.pins.begin(), setup.pins.end()));
-}
-
 bool has_role(const tube_setup& setup, role_kind kind) {
     return std::any_of(setup.roles->begin(), setup.roles->end(), [&](const pin_roles& roles) {
         return std::any_of(roles.begin(), roles.end(), [&](const pin_role& role) { return role.kind == kind; });
@@ -109,7 +105,8 @@ TEST_F(library_file, gives_every_pin_of_its_base_a_role_and_nothing_past_it) {
             if (pin <= base_pins)
                 EXPECT_FALSE(roles.empty()) << "pin " << pin << " has no role";
             else
-                EXPECT_EQ(setup.pins[static_cast<std::size_t>(pin - 1)], "NULL") << "pin " << pin << " past the base";
+                EXPECT_EQ(setup.pins[static_cast<std::size_t>(pin - 1)], source::null)
+                    << "pin " << pin << " past the base";
         }
     }
 }
@@ -117,8 +114,7 @@ TEST_F(library_file, gives_every_pin_of_its_base_a_role_and_nothing_past_it) {
 TEST_F(library_file, passes_the_wiring_rules) {
     for (const auto& [file, setup] : tubes) {
         SCOPED_TRACE(file.string());
-        for (const auto& violation : check_wiring(sources_of(setup), *setup.roles))
-            ADD_FAILURE() << violation_line(violation);
+        for (const auto& violation : check_wiring(setup.pins, *setup.roles)) ADD_FAILURE() << violation_line(violation);
     }
 }
 
@@ -162,7 +158,7 @@ TEST_F(library_file, with_a_tapped_heater_in_parallel_is_the_6V3_twin_of_a_serie
         bool tap_fed = false;
         for (std::size_t i = 0; i < setup.pins.size(); ++i)
             for (const auto& role : (*setup.roles)[i])
-                if (role.kind == role_kind::heater_tap && setup.pins[i] != "NULL") tap_fed = true;
+                if (role.kind == role_kind::heater_tap && setup.pins[i] != source::null) tap_fed = true;
         const std::string suffix = "-6V3";
         const auto& name = *setup.tube;
         const bool named_6v3 = name.size() > suffix.size() && name.ends_with(suffix);
@@ -221,7 +217,7 @@ TEST_F(library_file, of_a_double_triode_grounds_only_its_cathodes) {
         SCOPED_TRACE(file.string());
         if (!is_double_triode(setup)) continue;
         for (std::size_t i = 0; i < setup.pins.size(); ++i) {
-            if (setup.pins[i] != "GND") continue;
+            if (setup.pins[i] != source::gnd) continue;
             const auto& roles = (*setup.roles)[i];
             EXPECT_TRUE(!roles.empty() &&
                         std::all_of(roles.begin(), roles.end(),

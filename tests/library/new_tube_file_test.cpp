@@ -57,8 +57,8 @@ TEST(new_tube_text, the_blank_wires_nothing_and_filled_in_gives_every_key) {
     EXPECT_TRUE(setup.description && setup.aliases && setup.base && setup.heater_volts && setup.heater_amps &&
                 setup.sources && setup.notes)
         << text;
-    EXPECT_EQ(setup.pins[1], "NEGV");
-    EXPECT_EQ(setup.pins[8], "HV2");
+    EXPECT_EQ(setup.pins[1], source::negv);
+    EXPECT_EQ(setup.pins[8], source::hv2);
     EXPECT_EQ((*setup.roles)[2], (pin_roles{{role_kind::cathode, 1}, {role_kind::suppressor, 1}}));
     EXPECT_EQ((*setup.roles)[0], (pin_roles{{role_kind::ic, 1}}));
 }

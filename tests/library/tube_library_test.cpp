@@ -156,7 +156,7 @@ TEST_F(tube_library_test, a_user_file_adds_a_type_or_replaces_a_shipped_one_of_i
     EXPECT_EQ(replaced.file, user / "12ax7.toml");
     EXPECT_TRUE(replaced.user_file);
     EXPECT_TRUE(replaced.replaces_shipped);
-    EXPECT_EQ(replaced.setup.pins[0], "HV2");
+    EXPECT_EQ(replaced.setup.pins[0], source::hv2);
     EXPECT_EQ(library.find("ECC83"), nullptr) << "the shipped file's aliases went with it";
     EXPECT_EQ(&library.at("my12ax7"), &replaced);
     EXPECT_EQ(names(library.list()), (std::vector<std::string>{"12ax7", "12AX7-6V3", "6SN7", "EL34", "KT88"}));

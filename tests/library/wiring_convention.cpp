@@ -28,8 +28,7 @@ public:
     explicit convention(const tube_setup& setup) : setup_(setup) {
         for (int pin = 1; pin <= pin_count; ++pin) {
             roles_[pin - 1] = effective_roles((*setup.roles)[static_cast<std::size_t>(pin - 1)]);
-            const auto given = parse_command_line_name(setup.pins[static_cast<std::size_t>(pin - 1)]);
-            sources_[pin - 1] = given.value_or(source::null);
+            sources_[pin - 1] = setup.pins[static_cast<std::size_t>(pin - 1)];
             for (const auto& role : roles_[pin - 1]) pins_[role].push_back(pin);
         }
     }

@@ -41,7 +41,7 @@ std::vector<fs::path> entries_of(const fs::path& dir) {
     return entries;
 }
 
-tube_setup setup_of(const std::string& tube, const char* pin_1) {
+tube_setup setup_of(const std::string& tube, source pin_1) {
     tube_setup setup;
     setup.tube = tube;
     setup.pins[0] = pin_1;
@@ -63,16 +63,16 @@ protected:
 
 TEST_F(setup_save_test, a_save_leaves_only_the_file_behind) {
     const auto file = dir / "EL34.toml";
-    save_setup(file, setup_of("EL34", "HV1"));
-    save_setup(file, setup_of("EL34", "GND"));
-    EXPECT_EQ(load_setup(file), setup_of("EL34", "GND"));
+    save_setup(file, setup_of("EL34", source::hv1));
+    save_setup(file, setup_of("EL34", source::gnd));
+    EXPECT_EQ(load_setup(file), setup_of("EL34", source::gnd));
     EXPECT_EQ(entries_of(dir), std::vector<fs::path>{"EL34.toml"});
 }
 
 TEST_F(setup_save_test, a_new_file_is_made_whole_and_never_in_place_of_one_that_is_there) {
     const auto file = dir / "MINE.toml";
-    create_setup_file(file, format_setup(setup_of("MINE", "HV1")));
-    EXPECT_EQ(load_setup(file), setup_of("MINE", "HV1"));
+    create_setup_file(file, format_setup(setup_of("MINE", source::hv1)));
+    EXPECT_EQ(load_setup(file), setup_of("MINE", source::hv1));
     EXPECT_EQ(entries_of(dir), std::vector<fs::path>{"MINE.toml"});
 
     // A file, or a link to nothing yet, keeps its place.
@@ -91,7 +91,7 @@ TEST_F(setup_save_test, a_new_file_is_made_whole_and_never_in_place_of_one_that_
             EXPECT_EQ(error.code(), std::errc::file_exists);
         }
     }
-    EXPECT_EQ(load_setup(file), setup_of("MINE", "HV1"));
+    EXPECT_EQ(load_setup(file), setup_of("MINE", source::hv1));
     EXPECT_EQ(entries_of(dir), before) << "a temporary file is left, or the link's target was made";
 }
 
@@ -101,11 +101,11 @@ TEST_F(setup_save_test, a_read_only_file_is_not_replaced) {
     if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
 #endif
     const auto file = dir / "EL34.toml";
-    save_setup(file, setup_of("EL34", "HV1"));
+    save_setup(file, setup_of("EL34", source::hv1));
     const auto old = content_of(file);
     fs::permissions(file, fs::perms::owner_read);
     try {
-        save_setup(file, setup_of("EL34", "GND"));
+        save_setup(file, setup_of("EL34", source::gnd));
         ADD_FAILURE() << "no error";
     } catch (const setup_error& error) {
         EXPECT_EQ(error.what(), file.string() + ": could not write the setup file: " + std::strerror(EACCES) +
@@ -121,13 +121,13 @@ TEST_F(setup_save_test, a_read_only_file_is_not_replaced) {
 // keeps it from being replaced: the save fails at its last step.
 TEST_F(setup_save_test, a_file_held_open_elsewhere_is_left_whole) {
     const auto file = dir / "EL34.toml";
-    save_setup(file, setup_of("EL34", "HV1"));
+    save_setup(file, setup_of("EL34", source::hv1));
     const auto old = content_of(file);
     {
         std::ifstream held(file, std::ios::binary);
         ASSERT_TRUE(held.is_open());
         try {
-            save_setup(file, setup_of("EL34", "GND"));
+            save_setup(file, setup_of("EL34", source::gnd));
             ADD_FAILURE() << "no error";
         } catch (const setup_error& error) {
             const std::string text = error.what();
@@ -142,11 +142,11 @@ TEST_F(setup_save_test, a_file_held_open_elsewhere_is_left_whole) {
 // Windows has attributes in place of a mode: a hidden file stays hidden.
 TEST_F(setup_save_test, a_hidden_file_stays_hidden) {
     const auto file = dir / "EL34.toml";
-    save_setup(file, setup_of("EL34", "HV1"));
+    save_setup(file, setup_of("EL34", source::hv1));
     ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_HIDDEN));
     ASSERT_NE(GetFileAttributesW(file.c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u) << "the folder keeps no attributes";
-    save_setup(file, setup_of("EL34", "GND"));
-    EXPECT_EQ(load_setup(file), setup_of("EL34", "GND"));
+    save_setup(file, setup_of("EL34", source::gnd));
+    EXPECT_EQ(load_setup(file), setup_of("EL34", source::gnd));
     EXPECT_NE(GetFileAttributesW(file.c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
     EXPECT_EQ(entries_of(dir), std::vector<fs::path>{"EL34.toml"});
 }
@@ -155,11 +155,11 @@ TEST_F(setup_save_test, a_hidden_file_stays_hidden) {
 #ifndef _WIN32
 TEST_F(setup_save_test, a_write_that_fails_leaves_the_old_file_whole_and_says_so) {
     const auto file = dir / "EL34.toml";
-    save_setup(file, setup_of("EL34", "HV1"));
+    save_setup(file, setup_of("EL34", source::hv1));
     const auto old = content_of(file);
     try {
         testing::file_size_limit full_disk(16);
-        save_setup(file, setup_of("EL34", "GND"));
+        save_setup(file, setup_of("EL34", source::gnd));
         ADD_FAILURE() << "no error";
     } catch (const setup_error& error) {
         EXPECT_EQ(error.what(), file.string() + ": could not write the setup file: " + std::strerror(EFBIG) +
@@ -172,34 +172,34 @@ TEST_F(setup_save_test, a_write_that_fails_leaves_the_old_file_whole_and_says_so
 
 TEST_F(setup_save_test, the_old_files_mode_is_kept_and_a_new_one_gets_the_usual_mode) {
     const auto file = dir / "private.toml";
-    save_setup(file, setup_of("T1", "HV1"));
+    save_setup(file, setup_of("T1", source::hv1));
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    save_setup(file, setup_of("T1", "GND"));
+    save_setup(file, setup_of("T1", source::gnd));
     EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 
     const mode_t mask = ::umask(022);
     ::umask(mask);
     const auto fresh = dir / "new.toml";
-    save_setup(fresh, setup_of("T1", "HV1"));
+    save_setup(fresh, setup_of("T1", source::hv1));
     EXPECT_EQ(static_cast<mode_t>(fs::status(fresh).permissions()), 0666 & ~mask);
 }
 
 TEST_F(setup_save_test, a_symbolic_link_is_written_through_to_its_target) {
     fs::create_directories(dir / "library");
     const auto target = dir / "library" / "EL34.toml";
-    save_setup(target, setup_of("EL34", "HV1"));
+    save_setup(target, setup_of("EL34", source::hv1));
     const auto link = dir / "EL34.toml";
     fs::create_symlink(fs::path("library") / "EL34.toml", link);
-    save_setup(link, setup_of("EL34", "GND"));
+    save_setup(link, setup_of("EL34", source::gnd));
     EXPECT_TRUE(fs::is_symlink(link));
-    EXPECT_EQ(load_setup(target), setup_of("EL34", "GND"));
+    EXPECT_EQ(load_setup(target), setup_of("EL34", source::gnd));
 
     // A link whose target is not there yet makes it.
     const auto dangling = dir / "6V6.toml";
     fs::create_symlink(fs::path("library") / "6V6.toml", dangling);
-    save_setup(dangling, setup_of("6V6", "HV2"));
+    save_setup(dangling, setup_of("6V6", source::hv2));
     EXPECT_TRUE(fs::is_symlink(dangling));
-    EXPECT_EQ(load_setup(dir / "library" / "6V6.toml"), setup_of("6V6", "HV2"));
+    EXPECT_EQ(load_setup(dir / "library" / "6V6.toml"), setup_of("6V6", source::hv2));
 }
 #endif
 

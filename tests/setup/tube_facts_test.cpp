@@ -43,7 +43,7 @@ TEST(tube_facts, a_file_with_every_fact_and_roles_reads_them_all) {
     EXPECT_EQ(setup.sources,
               (std::vector<std::string>{"RCA, 12AX7 data sheet, 1959", "Mullard, ECC83 data sheet, 1957"}));
     EXPECT_EQ(setup.notes, "Heater in series; pin 9 stays open.");
-    EXPECT_EQ(setup.pins[3], "HEATER1");
+    EXPECT_EQ(setup.pins[3], source::heater1);
     ASSERT_TRUE(setup.roles);
     socket_roles roles;
     roles[0] = {{role_kind::plate, 2}};
@@ -51,7 +51,6 @@ TEST(tube_facts, a_file_with_every_fact_and_roles_reads_them_all) {
     roles[3] = {{role_kind::heater, 1}};
     roles[9] = {{role_kind::nc, 1}};
     EXPECT_EQ(*setup.roles, roles) << "pins left out have no roles";
-    EXPECT_EQ(setup_sources(setup)[3], source::heater1);
 }
 
 TEST(tube_facts, a_file_of_today_has_none_of_them) {
@@ -60,7 +59,7 @@ TEST(tube_facts, a_file_of_today_has_none_of_them) {
                  setup.heater_amps_max || setup.sources || setup.notes || setup.roles);
     tube_setup same;
     same.tube = "6SN7";
-    same.pins[1] = "HV1";
+    same.pins[1] = source::hv1;
     EXPECT_EQ(setup, same);
 }
 

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <tuple>
 
 #include "vorlix/tube_setup.hpp"
 #ifndef _WIN32
@@ -36,14 +37,13 @@ protected:
     }
 };
 
-std::array<std::string, 12> pins_of(std::vector<std::pair<int, std::string>> set) {
-    std::array<std::string, 12> pins;
-    pins.fill("NULL");
-    for (auto& [pin, name] : set) pins[static_cast<std::size_t>(pin - 1)] = name;
+socket_sources pins_of(std::vector<std::pair<int, source>> set) {
+    socket_sources pins{};
+    for (auto& [pin, given] : set) pins[static_cast<std::size_t>(pin - 1)] = given;
     return pins;
 }
 
-TEST_F(setup_file_test, a_good_file_gives_names_in_capitals_and_null_for_pins_left_out) {
+TEST_F(setup_file_test, a_good_file_gives_sources_named_in_any_letter_case_and_null_for_pins_left_out) {
     auto path = write("tube.toml",
                       "# a comment, gr\xc3\xbc\xc3\x9f\n"
                       "tube = \"12AX7 \\\"\xc3\xa4\\\"\"   # name \xef\xb6\xbf\n"
@@ -57,19 +57,39 @@ TEST_F(setup_file_test, a_good_file_gives_names_in_capitals_and_null_for_pins_le
     auto setup = load_setup(path);
     EXPECT_EQ(setup.tube, "12AX7 \"\xc3\xa4\"");
     EXPECT_EQ(setup.description, "two \xc3\xa4 \"\"\" \nlines");
-    EXPECT_EQ(setup.pins, pins_of({{1, "HV1"}, {6, "NEGV"}, {12, "HEATER2"}}));
+    EXPECT_EQ(setup.pins, pins_of({{1, source::hv1}, {6, source::negv}, {12, source::heater2}}));
+}
+
+// Each name as a file may write it, the source it stands for, and how the
+// writer gives it back.
+TEST(setup_pins, every_source_name_is_read_into_its_source_and_written_back_in_capitals) {
+    const std::tuple<const char*, source, const char*> names[] = {
+        {"null", source::null, "NULL"},
+        {"Hv1", source::hv1, "HV1"},
+        {"hv2", source::hv2, "HV2"},
+        {"gNd", source::gnd, "GND"},
+        {"NegV", source::negv, "NEGV"},
+        {"heater1", source::heater1, "HEATER1"},
+        {"HEATER2", source::heater2, "HEATER2"},
+    };
+    for (const auto& [written, expected, capitals] : names) {
+        SCOPED_TRACE(written);
+        const auto setup = parse_setup("[pins]\n11 = \"" + std::string(written) + "\"\n", "one.toml");
+        EXPECT_EQ(setup.pins, pins_of({{11, expected}}));
+        EXPECT_NE(format_setup(setup).find("\n11 = \"" + std::string(capitals) + "\"\n"), std::string::npos);
+    }
 }
 
 TEST_F(setup_file_test, a_byte_order_mark_at_the_start_is_no_part_of_the_text) {
     auto setup = load_setup(write("marked.toml", "\xef\xbb\xbf# written on Windows\r\n[pins]\r\n1 = \"GND\"\r\n"));
-    EXPECT_EQ(setup.pins, pins_of({{1, "GND"}}));
+    EXPECT_EQ(setup.pins, pins_of({{1, source::gnd}}));
 }
 
 TEST_F(setup_file_test, tube_and_description_are_optional_and_an_empty_pin_table_is_all_null) {
     auto setup = load_setup(write("bare.toml", "[pins]\n"));
     EXPECT_EQ(setup, tube_setup{});
     auto inline_table = load_setup(write("inline.toml", "pins = { 3 = \"GND\" }\n"));
-    EXPECT_EQ(inline_table.pins, pins_of({{3, "GND"}}));
+    EXPECT_EQ(inline_table.pins, pins_of({{3, source::gnd}}));
 }
 
 const std::string outside_quotes =
@@ -268,7 +288,12 @@ TEST_F(setup_file_test, save_then_load_gives_the_same_setup) {
     tube_setup setup;
     setup.tube = "E\"C\\C 83";
     setup.description = "line one\nline two\ttab \x01 and \xc3\xa4";
-    setup.pins = pins_of({{1, "HV1"}, {2, "HV2"}, {3, "GND"}, {4, "NEGV"}, {5, "HEATER1"}, {6, "HEATER2"}});
+    setup.pins = pins_of({{1, source::hv1},
+                          {2, source::hv2},
+                          {3, source::gnd},
+                          {4, source::negv},
+                          {5, source::heater1},
+                          {6, source::heater2}});
     auto path = dir / "saved.toml";
     save_setup(path, setup);
     EXPECT_EQ(load_setup(path), setup);
@@ -280,19 +305,11 @@ TEST_F(setup_file_test, save_then_load_gives_the_same_setup) {
 
 TEST_F(setup_file_test, format_writes_every_pin_in_capitals) {
     tube_setup setup;
-    setup.pins[0] = "negv";
+    setup.pins[0] = source::negv;
     auto text = format_setup(setup);
     EXPECT_NE(text.find("1  = \"NEGV\"\n"), std::string::npos) << text;
     EXPECT_NE(text.find("12 = \"NULL\"\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("tube ="), std::string::npos) << text;
-}
-
-TEST_F(setup_file_test, a_pin_without_a_setup_name_is_not_written) {
-    tube_setup setup;
-    setup.pins[6] = "NV1";
-    auto path = dir / "never.toml";
-    EXPECT_THROW(save_setup(path, setup), setup_error);
-    EXPECT_FALSE(fs::exists(path));
 }
 
 TEST_F(setup_file_test, saving_into_a_missing_directory_names_the_file) {
@@ -309,14 +326,14 @@ TEST_F(setup_file_test, saving_into_a_missing_directory_names_the_file) {
 TEST(shipped_setups, the_6sn7_example_matches_the_readme) {
     auto setup = load_setup(VORLIX_TUBES_DIR "/6SN7.toml");
     EXPECT_EQ(setup.tube, "6SN7");
-    EXPECT_EQ(setup.pins, pins_of({{1, "NEGV"},
-                                   {2, "HV1"},
-                                   {3, "GND"},
-                                   {4, "NEGV"},
-                                   {5, "HV2"},
-                                   {6, "GND"},
-                                   {7, "HEATER1"},
-                                   {8, "HEATER2"}}));
+    EXPECT_EQ(setup.pins, pins_of({{1, source::negv},
+                                   {2, source::hv1},
+                                   {3, source::gnd},
+                                   {4, source::negv},
+                                   {5, source::hv2},
+                                   {6, source::gnd},
+                                   {7, source::heater1},
+                                   {8, source::heater2}}));
 }
 
 }  // namespace

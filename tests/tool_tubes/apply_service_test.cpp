@@ -94,7 +94,7 @@ TEST_F(apply_service_on_link, tells_its_observer_each_answered_command_and_the_s
 
 TEST_F(apply_service_on_link, a_refused_setup_sends_nothing_and_tells_nothing) {
     auto setup = el34();
-    setup.pins[1] = "HV1";  // a heater end on high voltage
+    setup.pins[1] = source::hv1;  // a heater end on high voltage
     EXPECT_THROW(apply(setup), wiring_refused);
     EXPECT_TRUE(sent().empty());
     EXPECT_TRUE(observer.events.empty());

@@ -66,7 +66,7 @@ TEST_F(apply_setup_on_link, a_stop_in_the_warm_up_leaves_the_socket_dead) {
 
 TEST_F(apply_setup_on_link, a_refused_wiring_sends_nothing_unless_the_rules_are_skipped) {
     auto setup = el34();
-    setup.pins[1] = "HV1";  // a heater end on high voltage
+    setup.pins[1] = source::hv1;  // a heater end on high voltage
     const auto never = [](std::chrono::milliseconds) { FAIL() << "no warm-up was asked for"; };
     EXPECT_THROW(apply_setup(link, setup, "EL34.toml", {}, console, {}, never), wiring_refused);
     EXPECT_TRUE(sent().empty());

@@ -159,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(check_boxes, apply_matrix_sends,
 
 TEST(check_setup_wiring, names_the_label_pin_role_and_source_and_knows_nothing_without_roles) {
     tube_setup setup;
-    setup.pins = {"HV1", "NEGV", "GND", "HV1", "HEATER2", "HV2", "NEGV", "GND", "NULL", "NULL", "NULL", "NULL"};
+    setup.pins = sources_of({"HV1", "NEGV", "GND", "HV1", "HEATER2", "HV2", "NEGV", "GND"});
     EXPECT_NO_THROW(check_setup_wiring(setup, "12AX7.toml"));
     setup.roles = ax7_roles;
     try {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,12 +34,17 @@ TEST(vocabulary, every_source_has_its_three_spellings) {
         EXPECT_EQ(box_name(s.value), s.box);
         EXPECT_EQ(window_row(s.value), s.window_row);
         EXPECT_EQ(window_source_order.at(static_cast<std::size_t>(s.window_row)), s.value);
+        EXPECT_EQ(window_row_source(s.window_row), s.value);
         EXPECT_EQ(parse_command_line_name(s.command_line), s.value);
         EXPECT_EQ(parse_box_name(s.box), s.value);
         rows.insert(s.window_row);
     }
     EXPECT_EQ(rows.size(), all_sources.size());
     EXPECT_EQ(pin_count, 12);
+}
+
+TEST(vocabulary, a_row_outside_the_window_has_no_source) {
+    for (int row : {-1, 7, 100}) EXPECT_THROW(window_row_source(row), std::out_of_range) << row;
 }
 
 TEST(vocabulary, source_names_are_read_in_any_letter_case_and_each_spelling_only_where_it_belongs) {

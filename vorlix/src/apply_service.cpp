@@ -114,7 +114,7 @@ apply_outcome apply_service::apply(const tube_setup& setup, const std::string& l
                                    apply_request how, apply_front_end& front_end) {
     refuse_impossible_warm_up(how.warm_up, setup.roles.has_value(), how.enable);
     if (!ignore_rules) check_setup(setup, label);
-    how.wiring = setup_sources(setup);
+    how.wiring = setup.pins;
     how.roles = setup.roles;
     return apply(how, front_end);
 }

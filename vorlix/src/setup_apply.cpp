@@ -34,12 +34,12 @@ roles_missing::roles_missing(const std::string& label)
 
 std::vector<wiring_violation> setup_violations(const tube_setup& setup) {
     if (!setup.roles) return {};
-    return check_wiring(setup_sources(setup), *setup.roles);
+    return check_wiring(setup.pins, *setup.roles);
 }
 
 std::vector<wiring_violation> setup_warnings(const tube_setup& setup) {
     if (!setup.roles) return {};
-    return wiring_warnings(setup_sources(setup), *setup.roles);
+    return wiring_warnings(setup.pins, *setup.roles);
 }
 
 void check_setup_wiring(const tube_setup& setup, const std::string& label) {

@@ -141,6 +141,28 @@ void check_off_alone(const CLI::App& app) {
         throw CLI::ValidationError("--off", "takes no fname and no pins, only --port or --serial");
 }
 
+// The twelve pins typed on the command line; nothing, after the message,
+// for a name that is no source.
+std::optional<socket_sources> typed_wiring(const std::array<std::string, pin_count>& names, const std::string& prog,
+                                           std::ostream& out, std::ostream& err) {
+    socket_sources wiring{};
+    for (int pin = 1; pin <= pin_count; ++pin) {
+        const auto& name = names[static_cast<std::size_t>(pin - 1)];
+        const auto source = parse_command_line_name(name);
+        if (!source) {
+            // Fixed by compatibility, typo and braces too: scripts match
+            // both lines.
+            out << "Unknow pin name assignment for pin" << pin << ": " << ascii_upper(name) << '\n'
+                << " Pin name must be in {HV1,HV2,NEGV,HEATER1,HEATER2,GND,NULL}\n";
+            out.flush();
+            if (auto hint = box_name_hint(name)) err << prog << ": hint: " << *hint << std::endl;
+            return std::nullopt;
+        }
+        wiring[static_cast<std::size_t>(pin - 1)] = *source;
+    }
+    return wiring;
+}
+
 // The device of the one attached box with this serial number; nothing, after
 // a message, when there is none or more than one.
 std::optional<std::string> device_of_box(const std::vector<port_info>& ports, const std::string& serial_number,
@@ -206,25 +228,15 @@ std::optional<int> run_vorlix(int argc, const char* const argv[], const port_ope
     if (options.tube.new_tube) return new_tube_command(options.tube, tubes, prog, out, err);
 
     std::optional<tube_setup> setup;
+    socket_sources wiring{};
     if (!options.off && pins_given == 0) {
         setup = prepare_run_setup(options.fname, options.tube, tubes, prog, out, err);
         if (!setup) return usage_error_status;
-        options.pins = setup->pins;
-    }
-
-    socket_sources wiring{};
-    for (int pin = 1; pin <= pin_count && !options.off; ++pin) {
-        const auto source = parse_command_line_name(options.pins[pin - 1]);
-        if (!source) {
-            // Fixed by compatibility, typo and braces too: scripts match
-            // both lines.
-            out << "Unknow pin name assignment for pin" << pin << ": " << ascii_upper(options.pins[pin - 1]) << '\n'
-                << " Pin name must be in {HV1,HV2,NEGV,HEATER1,HEATER2,GND,NULL}\n";
-            out.flush();
-            if (auto hint = box_name_hint(options.pins[pin - 1])) err << prog << ": hint: " << *hint << std::endl;
-            return usage_error_status;
-        }
-        wiring[pin - 1] = *source;
+        wiring = setup->pins;
+    } else if (!options.off) {
+        const auto typed = typed_wiring(options.pins, prog, out, err);
+        if (!typed) return usage_error_status;
+        wiring = *typed;
     }
 
     std::string port = options.port;

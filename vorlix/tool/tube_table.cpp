@@ -50,7 +50,7 @@ void print_tube_card(const tube_setup& setup, std::ostream& out, const std::stri
     out << "Pin  " << padded("Role", role_width) << "  Source\n";
     for (int pin = 1; pin <= pin_count; ++pin) {
         out << (pin < 10 ? " " : "") << pin << "   " << padded(roles_text(setup, pin), role_width) << "  "
-            << setup.pins[static_cast<std::size_t>(pin - 1)] << '\n';
+            << command_line_name(setup.pins[static_cast<std::size_t>(pin - 1)]) << '\n';
     }
     if (setup.notes) out << "Notes: " << *setup.notes << '\n';
     const auto heater = heater_text(setup);

@@ -90,7 +90,7 @@ bool VorlixMainApp::with_link(const std::string& port, std::string& reason, cons
 vorlix::box_steps VorlixMainApp::settings_steps() const {
     vorlix::matrix_settings settings;
     for (std::size_t pin = 0; pin < settings.wiring.size(); ++pin)
-        settings.wiring[pin] = vorlix::window_source_order.at(static_cast<std::size_t>(vorlix_rb_matrix[pin].get()));
+        settings.wiring[pin] = vorlix::window_row_source(vorlix_rb_matrix[pin].get());
     settings.grid_short = vorlix_grid_short_enable.get() != 0;
     settings.enable = vorlix_output_enable.get() != 0;
     return vorlix::matrix_steps(settings);

@@ -112,7 +112,7 @@ void VorlixMainApp::bt_save_setup_pressed() {
     // The matrix of an opened file is still that tube's, edited or not:
     // its roles and facts go with it.
     vorlix::tube_setup setup = setup_.value_or(vorlix::tube_setup{});
-    setup.pins = setup_of(sources).pins;
+    setup.pins = sources_of_matrix(sources);
     try {
         vorlix::save_setup(path_from_utf8(*file), setup);
     } catch (const vorlix::setup_error& error) {

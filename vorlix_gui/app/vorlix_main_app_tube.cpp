@@ -8,7 +8,6 @@
 // still waits on are marked.
 
 #include <algorithm>
-#include <stdexcept>
 #include <utility>
 
 #include "app/constants.hpp"
@@ -31,7 +30,7 @@ bool rules_off(const std::optional<vorlix::tube_setup>& setup) { return setup &&
 vorlix::socket_sources sources_in(const pin_sources& pins) {
     vorlix::socket_sources sources{};
     for (std::size_t pin = 0; pin < pins.size(); ++pin)
-        sources[pin] = vorlix::window_source_order.at(static_cast<std::size_t>(pins[pin]));
+        sources[pin] = vorlix::window_row_source(pins[pin]);
     return sources;
 }
 
@@ -92,7 +91,7 @@ void VorlixMainApp::show_pin_roles() {
 
 std::vector<vorlix::wiring_violation> VorlixMainApp::wiring_findings() const {
     if (!loaded_tube_) return {};
-    return vorlix::check_wiring(sources_in(controls().pins), *loaded_tube_->roles);
+    return vorlix::check_wiring(sources_of_matrix(controls().pins), *loaded_tube_->roles);
 }
 
 bool VorlixMainApp::may_build_wiring() const {
@@ -236,28 +235,22 @@ void VorlixMainApp::show_library_warning() {
 }
 
 bool VorlixMainApp::wire_tube(const vorlix::tube_setup& tube) {
-    pin_sources sources{};
-    try {
-        sources = sources_of(tube);
-    } catch (const std::invalid_argument& error) {
-        services_.message_boxes->show_error(_("Error"), _("The setup file could not be opened."), error.what());
-        return false;
-    }
     if (tube.roles) {
-        const auto violations = vorlix::check_wiring(sources_in(sources), *tube.roles);
+        const auto violations = vorlix::check_wiring(tube.pins, *tube.roles);
         if (!violations.empty()) {
             refuse(violations, tube.tube.value_or(""), _(harmful_refusal));
             return false;
         }
     }
-    for (std::size_t pin = 0; pin < sources.size(); ++pin) vorlix_rb_matrix[pin].set(sources[pin]);
+    const pin_sources matrix = matrix_of(tube.pins);
+    for (std::size_t pin = 0; pin < matrix.size(); ++pin) vorlix_rb_matrix[pin].set(matrix[pin]);
     // Whatever the setup, the user switches the outputs on once the heater
     // supply is set.
     vorlix_output_enable.set(0);
     take_setup(tube);
     apply_vorlix_settings();
     if (loaded_tube_ && status_.tone == status_tone::plain) show_status(tube_wired(*loaded_tube_));
-    if (tube.roles) warn_of(vorlix::wiring_warnings(sources_in(sources), *tube.roles), tube.tube.value_or(""));
+    if (tube.roles) warn_of(vorlix::wiring_warnings(tube.pins, *tube.roles), tube.tube.value_or(""));
     return true;
 }
 
@@ -311,7 +304,7 @@ void VorlixMainApp::pin_clicked() {
     }
     pin_sources pins{};
     for (std::size_t pin = 0; pin < pins.size(); ++pin) pins[pin] = vorlix_rb_matrix[pin].get();
-    const auto findings = vorlix::check_wiring(sources_in(pins), *loaded_tube_->roles);
+    const auto findings = vorlix::check_wiring(sources_of_matrix(pins), *loaded_tube_->roles);
     auto refused = vorlix::findings_of(findings, vorlix::finding_kind::harmful);
     std::string why = _(harmful_refusal);
     if (refused.empty() && !findings.empty() && !may_build_wiring()) {
@@ -325,7 +318,7 @@ void VorlixMainApp::pin_clicked() {
     }
     const auto tube = *loaded_tube_;
     apply_vorlix_settings();
-    warn_of(vorlix::wiring_warnings(sources_in(pins), *tube.roles), tube.tube.value_or(""));
+    warn_of(vorlix::wiring_warnings(sources_of_matrix(pins), *tube.roles), tube.tube.value_or(""));
     show_missing(findings, tube.tube.value_or(""));
 }
 

@@ -48,7 +48,7 @@ void VorlixMainApp::bt_save_tube_type_pressed() {
     pin_sources sources{};
     for (std::size_t pin = 0; pin < sources.size(); ++pin) sources[pin] = vorlix_rb_matrix[pin].get();
     auto setup = vorlix::tube_like(*loaded_tube_, *name);
-    setup.pins = setup_of(sources).pins;
+    setup.pins = sources_of_matrix(sources);
     std::filesystem::path file;
     try {
         const auto text = vorlix::new_tube_text(setup, "the window's wiring of " + (tube.empty() ? "a setup" : tube));

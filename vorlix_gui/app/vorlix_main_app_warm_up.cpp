@@ -72,7 +72,7 @@ void VorlixMainApp::bt_output_enable_toggled() {
 // the voltage is that of the heater as the matrix wires it now.
 bool VorlixMainApp::heater_supply_confirmed() {
     auto wired = *loaded_tube();
-    wired.pins = setup_of(controls().pins).pins;
+    wired.pins = sources_of_matrix(controls().pins);
     const auto volts = heater_volts_to_confirm(wired);
     if (!volts || volts == confirmed_heater_volts_) return true;
     if (services_.message_boxes->ask(heater_question(wired, *volts)) != 0) return false;

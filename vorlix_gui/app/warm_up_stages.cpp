@@ -8,8 +8,7 @@ namespace vorlix_gui {
 
 vorlix::socket_sources wiring_of(const pin_sources& matrix) {
     vorlix::socket_sources wiring{};
-    for (std::size_t pin = 0; pin < matrix.size(); ++pin)
-        wiring[pin] = vorlix::window_source_order.at(static_cast<std::size_t>(matrix[pin]));
+    for (std::size_t pin = 0; pin < matrix.size(); ++pin) wiring[pin] = vorlix::window_row_source(matrix[pin]);
     return wiring;
 }
 

@@ -105,7 +105,7 @@ std::vector<std::string> heater_differences(const tube_setup& file, const librar
     const auto& library = type.setup;
     if (!library.roles || !has_heater_tap(*library.roles)) return lines;
     const std::string name = library.tube.value_or("?");
-    const auto pins_make = tapped_heater_wiring(setup_sources(file), *library.roles);
+    const auto pins_make = tapped_heater_wiring(file.pins, *library.roles);
     for (const auto wiring : {heater_wiring::series, heater_wiring::parallel}) {
         const heater_figures given = figures_for(file, wiring);
         const heater_figures made = figures_for(library, wiring);

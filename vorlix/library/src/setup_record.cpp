@@ -114,7 +114,7 @@ pin_roles roles_of(const std::string& text) {
 
 std::vector<std::string> setup_fields(const tube_setup& setup) {
     std::vector<std::string> fields{optional_text(setup.tube), optional_text(setup.description)};
-    fields.insert(fields.end(), setup.pins.begin(), setup.pins.end());
+    for (const source pin : setup.pins) fields.emplace_back(command_line_name(pin));
     add_list(fields, setup.aliases);
     fields.push_back(setup.base ? present + std::string(base_name(*setup.base)) : std::string(1, absent));
     fields.push_back(optional_text(setup.basing));
@@ -137,7 +137,11 @@ std::optional<tube_setup> setup_of_fields(const std::vector<std::string>& fields
     tube_setup setup;
     setup.tube = cursor.optional_value();
     setup.description = cursor.optional_value();
-    for (auto& pin : setup.pins) pin = cursor.text();
+    for (auto& pin : setup.pins) {
+        const auto parsed = parse_command_line_name(cursor.text());
+        if (!parsed) return std::nullopt;
+        pin = *parsed;
+    }
     setup.aliases = cursor.optional_list();
     if (const auto base = cursor.optional_value()) {
         setup.base = parse_base(*base);

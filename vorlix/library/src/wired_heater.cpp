@@ -24,7 +24,7 @@ heater_figures figures_for(const tube_setup& setup, heater_wiring wiring) {
         if (wiring == heater_wiring::parallel) return {setup.parallel_heater_volts, setup.parallel_heater_amps};
         return single;
     }
-    const auto own = tapped_heater_wiring(setup_sources(setup), *setup.roles).value_or(heater_wiring::series);
+    const auto own = tapped_heater_wiring(setup.pins, *setup.roles).value_or(heater_wiring::series);
     return own == wiring ? single : heater_figures{};
 }
 
@@ -34,6 +34,6 @@ heater_figures wired_heater(const tube_setup& setup, const socket_sources& sourc
     return wiring ? figures_for(setup, *wiring) : heater_figures{};
 }
 
-heater_figures wired_heater(const tube_setup& setup) { return wired_heater(setup, setup_sources(setup)); }
+heater_figures wired_heater(const tube_setup& setup) { return wired_heater(setup, setup.pins); }
 
 }  // namespace vorlix

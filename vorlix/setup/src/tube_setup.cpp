@@ -197,7 +197,7 @@ public:
                      "unknown source name \"" + name->get() + "\" for pin " + std::to_string(pin) + "; it must be in " +
                          accepted_names,
                      box_name_hint(name->get()).value_or(""));
-            setup.pins[static_cast<std::size_t>(pin - 1)] = std::string(command_line_name(*source));
+            setup.pins[static_cast<std::size_t>(pin - 1)] = *source;
         }
     }
 
@@ -380,10 +380,8 @@ std::string format_setup(const tube_setup& setup) {
     if (setup.notes) text += "notes = " + toml_string(*setup.notes) + "\n";
     text += "\n[pins]\n";
     for (int pin = 1; pin <= setup_pin_count; ++pin) {
-        const auto& source = setup.pins[static_cast<std::size_t>(pin - 1)];
-        const auto known = parse_command_line_name(source);
-        if (!known) throw setup_error("pin " + std::to_string(pin) + " has no source name a setup can hold: " + source);
-        text += std::to_string(pin) + (pin < 10 ? "  = " : " = ") + toml_string(command_line_name(*known)) + "\n";
+        const auto source = setup.pins[static_cast<std::size_t>(pin - 1)];
+        text += std::to_string(pin) + (pin < 10 ? "  = " : " = ") + toml_string(command_line_name(source)) + "\n";
     }
     if (setup.roles) {
         text += "\n[roles]\n";
@@ -397,18 +395,6 @@ std::string format_setup(const tube_setup& setup) {
         }
     }
     return text;
-}
-
-socket_sources setup_sources(const tube_setup& setup) {
-    socket_sources sources;
-    for (std::size_t i = 0; i < sources.size(); ++i) {
-        const auto source = parse_command_line_name(setup.pins[i]);
-        if (!source)
-            throw setup_error("pin " + std::to_string(i + 1) +
-                              " has no source name a setup can hold: " + setup.pins[i]);
-        sources[i] = *source;
-    }
-    return sources;
 }
 
 void save_setup(const std::filesystem::path& file, const tube_setup& setup) {

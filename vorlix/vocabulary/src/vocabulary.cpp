@@ -49,6 +49,12 @@ int window_row(source value) {
                             window_source_order.begin());
 }
 
+source window_row_source(int row) {
+    if (row < 0 || row >= static_cast<int>(window_source_order.size()))
+        throw std::out_of_range("no source has the window row " + std::to_string(row));
+    return window_source_order[static_cast<std::size_t>(row)];
+}
+
 std::optional<source> parse_command_line_name(std::string_view name) {
     for (const auto& names : source_table)
         if (same_ignoring_case(name, names.command_line)) return names.value;

@@ -57,8 +57,8 @@ inline constexpr int setup_pin_count = pin_count;
 struct tube_setup {
     std::optional<std::string> tube;
     std::optional<std::string> description;
-    // Command-line source names in upper case, pin 1 first.
-    std::array<std::string, setup_pin_count> pins;
+    // Read from the file's names once; a pin left out is NULL.
+    socket_sources pins{};
 
     std::optional<std::vector<std::string>> aliases;
     std::optional<base_type> base;
@@ -73,7 +73,6 @@ struct tube_setup {
     // Present when the file has [roles]; a pin it leaves out has none (nc).
     std::optional<socket_roles> roles;
 
-    tube_setup() { pins.fill("NULL"); }
     bool operator==(const tube_setup&) const = default;
 };
 
@@ -109,9 +108,6 @@ tube_setup load_setup(const std::filesystem::path& file);
 // The setup as a file's text, every pin written out; parse_setup gives the
 // same setup back.
 std::string format_setup(const tube_setup& setup);
-
-// The pins' sources, for the wiring rules.
-socket_sources setup_sources(const tube_setup& setup);
 
 // Writes the setup to the file, replacing it whole or not at all: a failed
 // save leaves the old file as it was, and says so. A symbolic link is

@@ -62,6 +62,9 @@ constexpr std::string_view box_name(source value) {
 }
 // The row of the source in window_source_order.
 int window_row(source value);
+// The source of a row of window_source_order, the value of a pin's radio
+// buttons. Throws std::out_of_range for a row that is none.
+source window_row_source(int row);
 
 // Any letter case; nothing for a name that is not one. The box's names are
 // not command-line names (NV1 is not accepted here), so callers can tell a
