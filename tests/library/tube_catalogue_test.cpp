@@ -30,7 +30,8 @@ std::string outcome(const std::function<library_tube()>& look_up) {
     try {
         const auto tube = look_up();
         return tube.file.filename().string() + (tube.user_file ? " user" : " shipped") +
-               (tube.replaces_shipped ? " replacing" : "") + " pin 1 " + std::string(command_line_name(tube.setup.pins[0]));
+               (tube.replaces_shipped ? " replacing" : "") + " pin 1 " +
+               std::string(command_line_name(tube.setup.pins[0]));
     } catch (const refused_tube& error) {
         return std::string("refused: ") + error.what();
     } catch (const unknown_tube& error) {

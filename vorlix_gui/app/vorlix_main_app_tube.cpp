@@ -27,13 +27,6 @@ namespace {
 
 bool rules_off(const std::optional<vorlix::tube_setup>& setup) { return setup && !setup->roles; }
 
-vorlix::socket_sources sources_in(const pin_sources& pins) {
-    vorlix::socket_sources sources{};
-    for (std::size_t pin = 0; pin < pins.size(); ++pin)
-        sources[pin] = vorlix::window_row_source(pins[pin]);
-    return sources;
-}
-
 // The status line's text, to be followed by more.
 std::string without_full_stop(std::string text) {
     while (!text.empty() && text.back() == '.') text.pop_back();
