@@ -1,11 +1,10 @@
 #include "vorlix/audit/log_file.hpp"
 
-#include <windows.h>
-
 #include <string>
 #include <thread>
 
 #include "vorlix/utf8_path.hpp"
+#include "vorlix/windows_api.hpp"
 
 namespace vorlix::audit {
 
