@@ -84,10 +84,18 @@ TEST(AuditRecorder, WritesAnIntentThenAnOutcomeOfTheSameChange) {
     EXPECT_EQ(state->pins[0], "unknown");
     EXPECT_FALSE(check_log(file).first_break);
 
-    // The next change has an id of its own.
+    // The next change has an id of its own and starts from what the box
+    // acknowledged before; another box starts unknown.
     recorder.intent(tool_change());
+    recorder.sent("sx! 2 HV1", true);
     recorder.outcome("ok");
     EXPECT_NE(read_changes(read_lines(file)).changes.back().intent->text_of("id"), id);
+    EXPECT_EQ(recorder.state().outputs, "off");
+    EXPECT_EQ(recorder.state().pins[1], "HV1");
+    auto other_box = tool_change();
+    other_box.box = "SN8";
+    recorder.intent(other_box);
+    EXPECT_EQ(recorder.state(), box_state{});
 }
 
 TEST(AuditRecorder, AnIntentWithoutOutcomeLeavesTheBoxUnknown) {

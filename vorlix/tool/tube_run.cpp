@@ -37,8 +37,9 @@ std::string lowered(std::string text) {
 // countdown on standard error.
 class tool_steps : public runner_steps {
 public:
-    tool_steps(command_runner& commands, std::optional<std::string> question, std::ostream& out, std::ostream& err)
-        : runner_steps(commands, out), question_(std::move(question)), err_(err) {}
+    tool_steps(command_runner& commands, std::optional<std::string> question, std::ostream& out, std::ostream& err,
+               run_audit* audit)
+        : runner_steps(commands, out), question_(std::move(question)), err_(err), audit_(audit) {}
 
     bool confirm_enable() override {
         if (!question_) return true;
@@ -51,13 +52,16 @@ public:
 
     void wait_warm_up(std::chrono::milliseconds duration) override {
         out().flush();
+        if (audit_) audit_->end("ok");
         count_down(duration, is_terminal(standard_stream::err) ? countdown_style::bar : countdown_style::lines, err_,
                    wait_or_stop);
+        if (audit_) audit_->begin("warm-up wiring");
     }
 
 private:
     std::optional<std::string> question_;
     std::ostream& err_;
+    run_audit* audit_;
 };
 
 // On a terminal, before the outputs go on, for a setup that says its
@@ -136,13 +140,13 @@ std::optional<tube_setup> prepare_run_setup(const std::string& fname, const tube
 
 std::optional<int> run_wiring(command_runner& commands, const socket_sources& wiring, const tube_setup* setup,
                               const tube_options& options, bool enable, const std::string& prog, std::ostream& out,
-                              std::ostream& err) {
+                              std::ostream& err, run_audit* audit) {
     apply_plan plan;
     plan.wiring = wiring;
     plan.enable = enable;
     plan.warm_up = options.warm_up();
     if (setup) plan.roles = setup->roles;
-    tool_steps steps(commands, heater_question(setup, wiring, options, enable), out, err);
+    tool_steps steps(commands, heater_question(setup, wiring, options, enable), out, err, audit);
     std::optional<closed_output_stops> blind_run_stops;
     if (plan.warm_up.count() > 0) blind_run_stops.emplace();
     if (apply_wiring(steps, plan) != apply_outcome::declined) return std::nullopt;

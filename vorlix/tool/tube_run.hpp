@@ -10,6 +10,7 @@
 
 #include "check_command.hpp"
 #include "command_runner.hpp"
+#include "run_audit.hpp"
 #include "tube_options.hpp"
 #include "vorlix/tube_setup.hpp"
 #include "vorlix/vocabulary.hpp"
@@ -28,9 +29,11 @@ std::optional<tube_setup> prepare_run_setup(const std::string& fname, const tube
 // The pins through the run's commands (pin 1 first), with
 // the heater question and the warm-up the setup and options ask for; setup
 // is null for pins typed on the command line. The exit status when the run
-// did not end as asked (1: the outputs were left off), else nothing.
+// did not end as asked (1: the outputs were left off), else nothing. The
+// audit, where there is one, hears where a warm-up's heater stage ends and
+// its wiring stage begins.
 std::optional<int> run_wiring(command_runner& commands, const socket_sources& wiring, const tube_setup* setup,
                               const tube_options& options, bool enable, const std::string& prog, std::ostream& out,
-                              std::ostream& err);
+                              std::ostream& err, run_audit* audit = nullptr);
 
 }  // namespace vorlix

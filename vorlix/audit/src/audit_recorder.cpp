@@ -55,11 +55,14 @@ std::string next_change_id(const std::string& host, long long pid) {
 }
 
 void audit_recorder::intent(const change_info& change) {
+    // What this process saw the same box acknowledge still holds; of another
+    // box it knows nothing yet.
+    if (!started_ || change.box != change_.box) state_ = box_state{};
+    started_ = true;
     open_ = true;
     change_ = change;
     id_ = next_change_id(change.host, change.pid);
     sent_.clear();
-    state_ = box_state{};
     log_.append(intent_line(id_, now_stamp(), change_));
 }
 

@@ -52,12 +52,13 @@ read_changes_result read_changes(const std::vector<stored_line>& lines) {
         const auto id = value.text_of("id");
         if (kind == "intent") {
             open_intents[id] = result.changes.size();
-            result.changes.push_back({std::move(value), std::nullopt});
+            result.changes.push_back({std::move(value), std::nullopt, {line.text}});
         } else if (auto open = open_intents.find(id); open != open_intents.end()) {
             result.changes[open->second].outcome = std::move(value);
+            result.changes[open->second].stored.push_back(line.text);
             open_intents.erase(open);
         } else {
-            result.changes.push_back({std::nullopt, std::move(value)});
+            result.changes.push_back({std::nullopt, std::move(value), {line.text}});
         }
     }
     return result;

@@ -1,8 +1,9 @@
 #pragma once
 
 // Writes a change to the log: its intent line at once, its outcome line
-// with the commands sent and the state the box acknowledged. Nothing it
-// does throws; a log that cannot be written warns through the log.
+// with the commands sent and the state the box acknowledged, which carries
+// over to the next change of the same box. Nothing it does throws; a log
+// that cannot be written warns through the log.
 
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@ public:
 
 private:
     audit_log& log_;
+    bool started_ = false;
     bool open_ = false;
     std::string id_;
     change_info change_;

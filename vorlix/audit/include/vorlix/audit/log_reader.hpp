@@ -30,6 +30,7 @@ std::vector<stored_line> read_lines(const std::filesystem::path& log);
 struct recorded_change {
     std::optional<json_value> intent;
     std::optional<json_value> outcome;
+    std::vector<std::string> stored;  // the lines as they are in the log
 
     // The outcome line where there is one, else the intent.
     const json_value& last() const { return outcome ? *outcome : *intent; }
