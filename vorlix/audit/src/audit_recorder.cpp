@@ -66,6 +66,12 @@ void audit_recorder::intent(const change_info& change) {
     log_.append(intent_line(id_, now_stamp(), change_));
 }
 
+void audit_recorder::carry_over(const std::string& box, const box_state& state) {
+    started_ = true;
+    change_.box = box;
+    state_ = state;
+}
+
 void audit_recorder::sent(const std::string& command, bool answered) {
     if (!open_) return;
     sent_.push_back(command);

@@ -23,6 +23,9 @@ public:
 
     // What the box has acknowledged so far in this change.
     const box_state& state() const { return state_; }
+    // What an earlier recorder saw the box acknowledge, for the next change
+    // of the same box.
+    void carry_over(const std::string& box, const box_state& state);
 
 private:
     audit_log& log_;
