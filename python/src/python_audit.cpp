@@ -6,15 +6,11 @@
 #include <pybind11/stl.h>
 
 #include "file_system_text.hpp"
-#include "vorlix/audit/audit_log.hpp"
-#include "vorlix/audit/audit_recorder.hpp"
+#include "vorlix/audit/link_audit.hpp"
 #include "vorlix/audit/log_line.hpp"
 #include "vorlix/audit/log_location.hpp"
 #include "vorlix/audit/log_reader.hpp"
-#include "vorlix/audit/process_identity.hpp"
-#include "vorlix/text.hpp"
 #include "vorlix/utf8_path.hpp"
-#include "vorlix/version.hpp"
 
 namespace py = pybind11;
 
@@ -30,68 +26,40 @@ std::filesystem::path audit_log_file() {
     return *file;
 }
 
-vorlix::audit::change_info change_of(const vorlix::vorlix_comm& link, const std::string& port,
-                                     const std::string& action, const std::optional<std::string>& tube) {
-    static const auto identity = vorlix::audit::this_process();
-    vorlix::audit::change_info change;
-    change.program = program;
-    change.version = std::string(vorlix::VERSION);
-    change.user = identity.user;
-    change.host = identity.host;
-    change.pid = identity.pid;
-    change.box = link.sn.value_or("");
-    change.firmware = link.fw_major.value_or("") + (link.fw_minor ? "." + *link.fw_minor : std::string());
-    change.port = port;
-    change.tube = tube;
-    change.action = action;
-    return change;
-}
-
 // Python's exception in flight as the outcome: a stop by Ctrl+C is an
 // interruption, anything else a failure.
 std::string failure_outcome(const std::exception_ptr& failure) {
     try {
         std::rethrow_exception(failure);
     } catch (py::error_already_set& error) {
-        if (error.matches(PyExc_KeyboardInterrupt)) return "interrupted: SIGINT";
-        return "failed: " + vorlix::one_line(error.what());
-    } catch (const std::exception& error) {
-        return "failed: " + vorlix::one_line(error.what());
+        if (error.matches(PyExc_KeyboardInterrupt)) return vorlix::audit::failure_outcome(failure, "SIGINT");
+        return vorlix::audit::failure_outcome(failure);
     } catch (...) {
-        return "failed: an error that is no exception";
+        return vorlix::audit::failure_outcome(failure);
     }
 }
 
-// The log's one warning, issued once the change is done and the
-// interpreter is held again.
+// One change on the link. The log's one warning is issued once the change
+// is done and the interpreter is held again.
 class python_change {
 public:
     python_change(python_link& link, const std::string& action, const std::optional<std::string>& tube)
         : owner_(link),
-          link_(link.link()),
-          log_(vorlix::audit::log_path(), [this](const std::string& warning) { warning_ = warning; }),
-          recorder_(log_) {
-        if (link.acknowledged) recorder_.carry_over(link.acknowledged->first, link.acknowledged->second);
-        recorder_.intent(change_of(link_, link.port, action, tube));
-        link_.on_sent = [this](const std::string& command, bool answered) { recorder_.sent(command, answered); };
+          audit_(link.link(), program, link.port, tube, [this](const std::string& warning) { warning_ = warning; }) {
+        if (link.acknowledged) audit_.carry_over(link.acknowledged->first, link.acknowledged->second);
+        audit_.begin(action);
     }
-    ~python_change() { link_.on_sent = nullptr; }
-    python_change(const python_change&) = delete;
-    python_change& operator=(const python_change&) = delete;
 
     void end(const std::string& outcome) {
-        link_.on_sent = nullptr;
-        recorder_.outcome(outcome);
-        owner_.acknowledged.emplace(link_.sn.value_or(""), recorder_.state());
+        audit_.end(outcome);
+        owner_.acknowledged.emplace(owner_.state().sn.value_or(""), audit_.state());
         if (warning_ && PyErr_WarnEx(PyExc_RuntimeWarning, warning_->c_str(), 2) != 0) throw py::error_already_set();
     }
 
 private:
     python_link& owner_;
-    vorlix::vorlix_comm& link_;
     std::optional<std::string> warning_;
-    vorlix::audit::audit_log log_;
-    vorlix::audit::audit_recorder recorder_;
+    vorlix::audit::link_audit audit_;
 };
 
 py::object loads(const std::string& line) { return py::module_::import("json").attr("loads")(py::str(line)); }

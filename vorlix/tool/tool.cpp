@@ -15,11 +15,11 @@
 #include "new_tube_command.hpp"
 #include "program_name.hpp"
 #include "recorded_run.hpp"
-#include "run_audit.hpp"
 #include "tube_folders.hpp"
 #include "tube_options.hpp"
 #include "tube_run.hpp"
 #include "tube_table.hpp"
+#include "vorlix/audit/link_audit.hpp"
 #include "vorlix/box_ports.hpp"
 #include "vorlix/text.hpp"
 #include "vorlix/tube_setup.hpp"
@@ -248,12 +248,14 @@ std::optional<int> run_vorlix(int argc, const char* const argv[], const port_ope
     // Fixed by compatibility, both blanks too.
     out << "Connecting to vorlix at  " << port << '\n';
     vorlix_comm link(open, out);
-    std::optional<run_audit> audit;
+    std::optional<audit::link_audit> audit;
     try {
         stop_if_interrupted();
         link.connect(port);
         record.connected = true;
-        audit.emplace(link, prog, port, setup ? setup->tube : std::nullopt, err);
+        audit.emplace(link, prog, port, setup ? setup->tube : std::nullopt, [&err, &prog](const std::string& warning) {
+            err << prog << ": warning: " << one_line(warning) << std::endl;
+        });
         audit->begin(options.off ? "off" : options.tube.warm_up_seconds ? "warm-up heaters" : "apply");
         command_runner commands(link, record, out);
         std::optional<int> status;
@@ -278,7 +280,9 @@ std::optional<int> run_vorlix(int argc, const char* const argv[], const port_ope
         } else if (record.connected) {
             make_dead_after_failure(link, record, out, std::current_exception());
         }
-        if (audit) audit->end(failure_outcome(std::current_exception(), requested_stop()));
+        if (audit)
+            audit->end(audit::failure_outcome(std::current_exception(),
+                                              requested_stop() ? signal_name(requested_stop()) : std::string()));
         throw;
     }
     return std::nullopt;

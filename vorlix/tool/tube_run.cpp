@@ -38,7 +38,7 @@ std::string lowered(std::string text) {
 class tool_steps : public runner_steps {
 public:
     tool_steps(command_runner& commands, std::optional<std::string> question, std::ostream& out, std::ostream& err,
-               run_audit* audit)
+               audit::link_audit* audit)
         : runner_steps(commands, out), question_(std::move(question)), err_(err), audit_(audit) {}
 
     bool confirm_enable() override {
@@ -61,7 +61,7 @@ public:
 private:
     std::optional<std::string> question_;
     std::ostream& err_;
-    run_audit* audit_;
+    audit::link_audit* audit_;
 };
 
 // On a terminal, before the outputs go on, for a setup that says its
@@ -140,7 +140,7 @@ std::optional<tube_setup> prepare_run_setup(const std::string& fname, const tube
 
 std::optional<int> run_wiring(command_runner& commands, const socket_sources& wiring, const tube_setup* setup,
                               const tube_options& options, bool enable, const std::string& prog, std::ostream& out,
-                              std::ostream& err, run_audit* audit) {
+                              std::ostream& err, audit::link_audit* audit) {
     apply_plan plan;
     plan.wiring = wiring;
     plan.enable = enable;

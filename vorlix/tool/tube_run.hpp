@@ -10,8 +10,8 @@
 
 #include "check_command.hpp"
 #include "command_runner.hpp"
-#include "run_audit.hpp"
 #include "tube_options.hpp"
+#include "vorlix/audit/link_audit.hpp"
 #include "vorlix/tube_setup.hpp"
 #include "vorlix/vocabulary.hpp"
 #include "vorlix/vorlix_comm.hpp"
@@ -34,6 +34,6 @@ std::optional<tube_setup> prepare_run_setup(const std::string& fname, const tube
 // its wiring stage begins.
 std::optional<int> run_wiring(command_runner& commands, const socket_sources& wiring, const tube_setup* setup,
                               const tube_options& options, bool enable, const std::string& prog, std::ostream& out,
-                              std::ostream& err, run_audit* audit = nullptr);
+                              std::ostream& err, audit::link_audit* audit = nullptr);
 
 }  // namespace vorlix
