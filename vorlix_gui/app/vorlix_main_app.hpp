@@ -109,7 +109,8 @@ private:
     // once the delay is over; the port is let go before the window. False,
     // with the reason, when the connection failed.
     using link_use = std::function<void(vorlix::vorlix_comm& link, tk::busy_when_slow& busy)>;
-    bool with_link(const std::string& port, std::string& reason, const link_use& use);
+    // One change of the box (action names it in the audit log) on a new link.
+    bool with_link(const std::string& action, const std::string& port, std::string& reason, const link_use& use);
     // The fifteen or sixteen commands, the window going busy before one
     // once the delay is over; failed_command holds the one being sent,
     // acknowledged counts those the box has answered.
@@ -190,7 +191,10 @@ private:
     std::string plain_bg_;
     std::string plain_fg_;
     status_text status_;
-    bool status_shows_boxes_ = true;  // nothing has been sent yet
+    bool status_shows_boxes_ = true;             // nothing has been sent yet
+    std::string apply_action_ = "window apply";  // what an apply is, in the audit log
+    std::optional<std::string> audit_warning_;   // for the next status line
+    bool audit_warned_ = false;                  // the log's warning is shown once
     outputs_state outputs_ = outputs_state::nothing_sent;
     control_state settled_;                          // the controls after the last apply that reached the box
     std::string setup_file_;                         // the setup last opened or saved
@@ -216,7 +220,7 @@ private:
     void start_warm_up(const vorlix::socket_roles& roles, int seconds);
     // What became of one stage on its own link.
     struct stage_outcome;
-    stage_outcome send_stage(const std::string& port, const box_steps& steps);
+    stage_outcome send_stage(const std::string& action, const std::string& port, const box_steps& steps);
     // Shows a stage that failed halfway and throws its error.
     [[noreturn]] void report_failed_stage(const std::string& port, const stage_outcome& outcome);
     void warm_up_tick();

@@ -28,6 +28,7 @@
 #include "environment/platform/translation.hpp"
 #include "tk/busy.hpp"
 #include "vorlix/apply_sequences.hpp"
+#include "vorlix/audit/link_audit.hpp"
 #include "vorlix/box_ports.hpp"
 #include "vorlix/errors.hpp"
 #include "vorlix/vocabulary.hpp"
@@ -80,12 +81,27 @@ std::unique_ptr<vorlix::vorlix_comm> VorlixMainApp::try_connect(const std::strin
     return link;
 }
 
-bool VorlixMainApp::with_link(const std::string& port, std::string& reason, const link_use& use) {
+bool VorlixMainApp::with_link(const std::string& action, const std::string& port, std::string& reason,
+                              const link_use& use) {
     tk::busy_when_slow busy(
         parent, busy_delay, [this, &port] { show_status(sending_to(port)); }, keys_kept_while_busy());
     auto link = try_connect(port, reason);
     if (!link) return false;
-    use(*link, busy);
+    vorlix::audit::link_audit audit(*link, "vorlix_gui", port, setup_ ? setup_->tube : std::nullopt,
+                                    [this](const std::string& warning) {
+                                        if (!audit_warned_) audit_warning_ = warning;
+                                        audit_warned_ = true;
+                                    });
+    audit.begin(action);
+    try {
+        use(*link, busy);
+    } catch (...) {
+        audit.end(vorlix::audit::failure_outcome(std::current_exception()));
+        throw;
+    }
+    // The actions report their failures themselves; the log hears of the
+    // command the box left unanswered.
+    audit.end(audit.unanswered() ? "failed: \"" + *audit.unanswered() + "\" was not acknowledged" : "ok");
     return true;
 }
 
@@ -122,19 +138,20 @@ void VorlixMainApp::apply_vorlix_settings() {
     std::string not_dead;
     box_report box;
     // The port is released before the user hears of the outcome.
-    const bool connected = with_link(port, reason, [&](vorlix::vorlix_comm& link, tk::busy_when_slow& busy) {
-        box = report_of(link);
-        try {
-            send_settings(link, busy, failed_command, acknowledged);
-        } catch (const vorlix::stray_marker_error&) {
-            failure = std::current_exception();
-            // Any acknowledgement may have been another command's.
-            out_of_step = true;
-            not_dead = make_dead(link, busy);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    });
+    const bool connected =
+        with_link(apply_action_, port, reason, [&](vorlix::vorlix_comm& link, tk::busy_when_slow& busy) {
+            box = report_of(link);
+            try {
+                send_settings(link, busy, failed_command, acknowledged);
+            } catch (const vorlix::stray_marker_error&) {
+                failure = std::current_exception();
+                // Any acknowledgement may have been another command's.
+                out_of_step = true;
+                not_dead = make_dead(link, busy);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        });
     status_shows_boxes_ = false;
 
     if (!connected) {
@@ -199,7 +216,14 @@ void VorlixMainApp::bt_all_off_pressed() {
     print("All off pressed");
     vorlix_output_enable.set(0);
     for (const auto& pin : vorlix_rb_matrix) pin.set(0);
-    apply_vorlix_settings();
+    apply_action_ = "all off";
+    try {
+        apply_vorlix_settings();
+    } catch (...) {
+        apply_action_ = "window apply";
+        throw;
+    }
+    apply_action_ = "window apply";
 }
 
 void VorlixMainApp::cbbx_vorlix_com_clicked() {

@@ -255,7 +255,13 @@ void VorlixMainApp::bind_shortcuts() {
 
 void VorlixMainApp::show_status(const status_text& status) {
     status_ = status;
-    vorlix_status.set(setup_ && !setup_->roles ? rules_off_status(status.text) : status.text);
+    std::string text = setup_ && !setup_->roles ? rules_off_status(status.text) : status.text;
+    // The box's work went on; the line says once that the log missed it.
+    if (audit_warning_) {
+        text += " (" + *audit_warning_ + ")";
+        audit_warning_.reset();
+    }
+    vorlix_status.set(text);
     status_label_.configure({{"-bg", status.tone == status_tone::plain ? plain_bg_ : std::string("#ffd966")},
                              {"-fg", status.tone == status_tone::plain ? plain_fg_ : std::string("black")}});
 }
