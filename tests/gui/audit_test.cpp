@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -94,6 +95,57 @@ TEST_F(audit_test, an_unwritable_log_is_said_once_on_the_status_line) {
     // The box got the whole apply both times.
     EXPECT_EQ(switch_commands().size(), 2 * apply_commands_all_nc().size());
 }
+
+// A change of the box 512 in the log whose outcome left the outputs so.
+std::string logged_change(const char* tube, const char* outputs) {
+    const std::string tube_field = tube ? "\"" + std::string(tube) + "\"" : "null";
+    return std::string(R"({"kind":"outcome","id":"h-1-1","time":"2027-01-03T14:02:11.532Z","program":"vorlix",)") +
+           R"("version":"0.2","user":"anna","host":"h","pid":1,"client":null,"box":"512","firmware":"1.7",)" +
+           R"("port":"/dev/ttyACM0","tube":)" + tube_field +
+           R"(,"action":"apply","sent":["sx! oe"],"outcome":"ok","state":{"pins":["NULL","NULL","NULL","NULL",)" +
+           R"("NULL","NULL","NULL","NULL","NULL","NULL","NULL","NULL"],"outputs":")" + outputs +
+           R"(","grid_short":"on"},"prev":""})" + "\n";
+}
+
+struct start_case {
+    std::vector<std::string> log;
+    const char* status;  // what the status line starts with after the start; empty: no notice
+};
+
+class start_notice : public audit_test, public ::testing::WithParamInterface<start_case> {};
+
+TEST_P(start_notice, tells_of_outputs_the_log_last_saw_on) {
+    ::setenv("TZ", "UTC", 1);
+    ::tzset();
+    std::ofstream lines(log_);
+    for (const auto& line : GetParam().log) lines << line;
+    lines.close();
+    ports = {attached_box};
+    start();
+    const std::string expected = GetParam().status;
+    if (expected.empty())
+        EXPECT_EQ(status_text().find("Before this start"), std::string::npos) << status_text();
+    else
+        EXPECT_EQ(status_text(), expected);
+    EXPECT_EQ(changes().back().intent->text_of("program"), "vorlix_gui");
+    ::unsetenv("TZ");
+    ::tzset();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    logs, start_notice,
+    ::testing::Values(start_case{{logged_change("EL34", "on")},
+                                 "Before this start: outputs ON, EL34, 14:02 by vorlix; the start turned them off."},
+                      start_case{{logged_change(nullptr, "on")},
+                                 "Before this start: outputs ON, 14:02 by vorlix; the start turned them off."},
+                      // Only the last change counts.
+                      start_case{{logged_change("EL34", "on"), logged_change("EL34", "off")}, ""},
+                      // Another box's outputs are not this one's.
+                      start_case{{[] {
+                                     auto line = logged_change("EL34", "on");
+                                     return line.replace(line.find("\"box\":\"512\""), 11, "\"box\":\"513\"");
+                                 }()},
+                                 ""}));
 
 }  // namespace
 }  // namespace vorlix_gui::testing

@@ -27,6 +27,7 @@
 #include "tk/variable.hpp"
 #include "tk/variable_trace.hpp"
 #include "tk/widget.hpp"
+#include "vorlix/audit/log_reader.hpp"
 #include "vorlix/tube_library.hpp"
 #include "vorlix/tube_setup.hpp"
 #include "vorlix/vorlix_comm.hpp"
@@ -171,6 +172,9 @@ private:
     void warn_of(const std::vector<vorlix::wiring_violation>& warnings, const std::string& tube);
     void pin_clicked();
     void probe_usb_filter();
+    // After the start's apply: the status line says when the outputs had
+    // been on before it.
+    void tell_of_outputs_before_start();
     void report_platform();
     void set_window_icon();
     // A distance of the 96-dpi window in the window's pixels.
@@ -195,6 +199,9 @@ private:
     std::string apply_action_ = "window apply";  // what an apply is, in the audit log
     std::optional<std::string> audit_warning_;   // for the next status line
     bool audit_warned_ = false;                  // the log's warning is shown once
+    bool starting_ = true;                       // the start's apply is under way
+    // The log's last state of the box the start found, read before it sent anything.
+    std::optional<vorlix::audit::known_state> before_start_;
     outputs_state outputs_ = outputs_state::nothing_sent;
     control_state settled_;                          // the controls after the last apply that reached the box
     std::string setup_file_;                         // the setup last opened or saved

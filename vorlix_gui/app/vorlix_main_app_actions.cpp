@@ -29,6 +29,7 @@
 #include "tk/busy.hpp"
 #include "vorlix/apply_sequences.hpp"
 #include "vorlix/audit/link_audit.hpp"
+#include "vorlix/audit/log_location.hpp"
 #include "vorlix/box_ports.hpp"
 #include "vorlix/errors.hpp"
 #include "vorlix/vocabulary.hpp"
@@ -67,6 +68,23 @@ std::string VorlixMainApp::take_port_name() {
 
 // Whatever made the connection fail, the user sees the same box; its detail
 // and the status line give the reason.
+namespace {
+
+// The log's last state of the box. A log that cannot be read gives none:
+// the start goes on, and the log's first write says what is wrong with it.
+std::optional<vorlix::audit::known_state> last_logged_state(const std::string& serial_number) {
+    const auto file = vorlix::audit::log_path();
+    if (!file) return std::nullopt;
+    try {
+        return vorlix::audit::last_state(vorlix::audit::read_changes(vorlix::audit::read_lines(*file)).changes,
+                                         serial_number);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
 std::unique_ptr<vorlix::vorlix_comm> VorlixMainApp::try_connect(const std::string& port, std::string& reason) {
     auto link = std::make_unique<vorlix::vorlix_comm>(services_.open_port, *services_.console);
     try {
@@ -87,6 +105,7 @@ bool VorlixMainApp::with_link(const std::string& action, const std::string& port
         parent, busy_delay, [this, &port] { show_status(sending_to(port)); }, keys_kept_while_busy());
     auto link = try_connect(port, reason);
     if (!link) return false;
+    if (starting_ && link->sn) before_start_ = last_logged_state(*link->sn);
     vorlix::audit::link_audit audit(*link, "vorlix_gui", port, setup_ ? setup_->tube : std::nullopt,
                                     [this](const std::string& warning) {
                                         if (!audit_warned_) audit_warning_ = warning;
