@@ -11,6 +11,7 @@
 #include "vorlix/audit/log_location.hpp"
 #include "vorlix/audit/log_reader.hpp"
 #include "vorlix/utf8_path.hpp"
+#include "vorlix/version.hpp"
 
 namespace py = pybind11;
 
@@ -45,7 +46,8 @@ class python_change {
 public:
     python_change(python_link& link, const std::string& action, const std::optional<std::string>& tube)
         : owner_(link),
-          audit_(link.link(), program, link.port, tube, [this](const std::string& warning) { warning_ = warning; }) {
+          audit_(link.link(), {program, std::string(vorlix::VERSION)}, link.port, tube,
+                 [this](const std::string& warning) { warning_ = warning; }) {
         if (link.acknowledged) audit_.carry_over(link.acknowledged->first, link.acknowledged->second);
         audit_.begin(action);
     }

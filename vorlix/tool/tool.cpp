@@ -253,9 +253,10 @@ std::optional<int> run_vorlix(int argc, const char* const argv[], const port_ope
         stop_if_interrupted();
         link.connect(port);
         record.connected = true;
-        audit.emplace(link, prog, port, setup ? setup->tube : std::nullopt, [&err, &prog](const std::string& warning) {
-            err << prog << ": warning: " << one_line(warning) << std::endl;
-        });
+        audit.emplace(link, audit::front_end{prog, std::string(VERSION)}, port, setup ? setup->tube : std::nullopt,
+                      [&err, &prog](const std::string& warning) {
+                          err << prog << ": warning: " << one_line(warning) << std::endl;
+                      });
         audit->begin(options.off ? "off" : options.tube.warm_up_seconds ? "warm-up heaters" : "apply");
         command_runner commands(link, record, out);
         std::optional<int> status;

@@ -106,8 +106,8 @@ bool VorlixMainApp::with_link(const std::string& action, const std::string& port
     auto link = try_connect(port, reason);
     if (!link) return false;
     if (starting_ && link->sn) before_start_ = last_logged_state(*link->sn);
-    vorlix::audit::link_audit audit(*link, "vorlix_gui", port, setup_ ? setup_->tube : std::nullopt,
-                                    [this](const std::string& warning) {
+    vorlix::audit::link_audit audit(*link, {"vorlix_gui", std::string(SW_VERSION)}, port,
+                                    setup_ ? setup_->tube : std::nullopt, [this](const std::string& warning) {
                                         if (!audit_warned_) audit_warning_ = warning;
                                         audit_warned_ = true;
                                     });

@@ -3,7 +3,6 @@
 #include "vorlix/audit/log_location.hpp"
 #include "vorlix/audit/process_identity.hpp"
 #include "vorlix/text.hpp"
-#include "vorlix/version.hpp"
 
 namespace vorlix::audit {
 
@@ -16,15 +15,15 @@ std::string firmware_of(const vorlix_comm& link) {
 
 }  // namespace
 
-link_audit::link_audit(vorlix_comm& link, const std::string& program, const std::string& port,
+link_audit::link_audit(vorlix_comm& link, const front_end& writer, const std::string& port,
                        std::optional<std::string> tube, audit_log::warning_sink warn)
     : link_(link), log_(log_path(), std::move(warn)), recorder_(log_) {
     static const auto identity = this_process();
-    change_.program = program;
-    change_.version = std::string(VERSION);
+    change_.program = writer.program;
+    change_.version = writer.version;
     change_.user = identity.user;
     change_.host = identity.host;
-    change_.pid = identity.pid;
+    change_.pid = this_process_id();
     change_.port = port;
     change_.tube = std::move(tube);
     link_.on_sent = [this](const std::string& command, bool answered) {

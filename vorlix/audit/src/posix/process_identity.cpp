@@ -18,8 +18,10 @@ process_identity this_process() {
         identity.user = std::to_string(::geteuid());
     char host[256] = {};
     if (::gethostname(host, sizeof host - 1) == 0) identity.host = host;
-    identity.pid = ::getpid();
+    identity.pid = this_process_id();
     return identity;
 }
+
+long long this_process_id() { return ::getpid(); }
 
 }  // namespace vorlix::audit

@@ -20,8 +20,9 @@ std::string environment_text(const wchar_t* name) {
 }  // namespace
 
 process_identity this_process() {
-    return {environment_text(L"USERNAME"), environment_text(L"COMPUTERNAME"),
-            static_cast<long long>(GetCurrentProcessId())};
+    return {environment_text(L"USERNAME"), environment_text(L"COMPUTERNAME"), this_process_id()};
 }
+
+long long this_process_id() { return static_cast<long long>(GetCurrentProcessId()); }
 
 }  // namespace vorlix::audit

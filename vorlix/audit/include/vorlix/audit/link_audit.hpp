@@ -15,9 +15,15 @@
 
 namespace vorlix::audit {
 
+// Which program writes, in which version.
+struct front_end {
+    std::string program;
+    std::string version;
+};
+
 class link_audit {
 public:
-    link_audit(vorlix_comm& link, const std::string& program, const std::string& port, std::optional<std::string> tube,
+    link_audit(vorlix_comm& link, const front_end& writer, const std::string& port, std::optional<std::string> tube,
                audit_log::warning_sink warn);
     ~link_audit();
     link_audit(const link_audit&) = delete;

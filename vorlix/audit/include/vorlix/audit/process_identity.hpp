@@ -12,5 +12,7 @@ struct process_identity {
 };
 
 process_identity this_process();
+// Only the process id: it changes in a forked child, the rest does not.
+long long this_process_id();
 
 }  // namespace vorlix::audit
