@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -204,6 +205,26 @@ int run(const settings& config) {
     };
     in_turns(config.processes, 1, {run_true, run_tool, run_version, run_tube});
 
+    // The same run with its audit log written, and with a log that cannot
+    // be (its folder is a file): what the lines cost beyond the rest.
+    const auto audit_folder =
+        std::filesystem::temp_directory_path() / ("vorlix-bench-audit-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(audit_folder);
+    std::ofstream(audit_folder / "not-a-folder") << "\n";
+    std::vector<duration> logged_runs;
+    std::vector<duration> unlogged_runs;
+    auto run_logged = [&] {
+        ::setenv("VORLIX_AUDIT", (audit_folder / "audit.jsonl").c_str(), 1);
+        logged_runs.push_back(tool_run(peak_memory::not_measured).elapsed);
+    };
+    auto run_unlogged = [&] {
+        ::setenv("VORLIX_AUDIT", (audit_folder / "not-a-folder" / "audit.jsonl").c_str(), 1);
+        unlogged_runs.push_back(tool_run(peak_memory::not_measured).elapsed);
+    };
+    in_turns(config.processes, 1, {run_logged, run_unlogged});
+    ::unsetenv("VORLIX_AUDIT");
+    std::filesystem::remove_all(audit_folder);
+
     const auto floor_trip = summarize(floor_trips);
     const auto setx = summarize(setx_trips);
     const auto floor_connect_time = summarize(floor_connects);
@@ -214,6 +235,8 @@ int run(const settings& config) {
     const auto true_time = summarize(true_runs);
     const auto tool_time = summarize(tool_runs);
     const auto tube_time = summarize(tube_runs);
+    const auto logged_time = summarize(logged_runs);
+    const auto unlogged_time = summarize(unlogged_runs);
     const duration composed_floor =
         floor_connect_time.median + static_cast<duration::rep>(commands.size()) * floor_trip.median;
     const std::string count = std::to_string(commands.size());
@@ -248,6 +271,10 @@ int run(const settings& config) {
     const double tube_ratio = ratio(tube_time.median, tool_time.median);
     row("`vorlix -p PORT --tube 6SN7`: the same pins from the tube library, whole program", tube_time,
         ratio_text(tube_ratio) + " × the 12 pins typed", verdict(tube_ratio, 1.1));
+    row("the 12 pins typed, the audit log unwritable (one warning, no line)", unlogged_time, "", "");
+    const double audit_ratio = ratio(logged_time.median, unlogged_time.median);
+    row("the 12 pins typed, with the audit log's two lines written", logged_time,
+        ratio_text(audit_ratio) + " × the log unwritable", verdict(audit_ratio, 1.1));
 
 #ifdef VORLIX_BENCH_WINDOW
     if (config.window && std::getenv("DISPLAY")) {

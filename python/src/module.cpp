@@ -9,6 +9,7 @@
 #include "error_translation.hpp"
 #include "file_system_text.hpp"
 #include "module_tube_folders.hpp"
+#include "python_audit.hpp"
 #include "python_console.hpp"
 #include "python_link.hpp"
 #include "python_setup.hpp"
@@ -123,7 +124,8 @@ PYBIND11_MODULE(_vorlix, module) {
         .def(
             "connect",
             [](python_link& self, py::handle port) {
-                return self.link().connect(vorlix_python::file_system_bytes(port));
+                self.port = vorlix_python::file_system_bytes(port);
+                return self.link().connect(self.port);
             },
             py::arg("port"),
             "Opens the port (str, bytes or path), identifies the box and returns True. Raises OSError for the "
@@ -139,7 +141,9 @@ PYBIND11_MODULE(_vorlix, module) {
         .def(
             "setx",
             [](python_link& self, const std::string& arg) {
-                return vorlix_python::warn_unless_sent(self.link().setx(arg), "setx");
+                const auto sent = vorlix_python::record_change<bool>(self, "setx " + arg, std::nullopt,
+                                                                     [&] { return self.link().setx(arg); });
+                return vorlix_python::warn_unless_sent(sent, "setx");
             },
             py::arg("arg_string"),
             "Sends the crossbar command \"sx! \" + arg_string (\"reset\", \"oe\", \"od\", \"3 HV1\") and reads "
@@ -150,7 +154,9 @@ PYBIND11_MODULE(_vorlix, module) {
         .def(
             "setgs",
             [](python_link& self, const std::string& arg) {
-                return vorlix_python::warn_unless_sent(self.link().setgs(arg), "setgs");
+                const auto sent = vorlix_python::record_change<bool>(self, "setgs " + arg, std::nullopt,
+                                                                     [&] { return self.link().setgs(arg); });
+                return vorlix_python::warn_unless_sent(sent, "setgs");
             },
             py::arg("arg_string"),
             "Sends the grid-short command \"sgs! \" + arg_string (\"on\", \"off\") and reads the reply to its "
@@ -183,6 +189,7 @@ PYBIND11_MODULE(_vorlix, module) {
                                "Whether the box is in its boot loader; None when it did not say.");
 
     vorlix_python::register_tubes(module);
+    vorlix_python::register_audit(module);
 
     module.attr("VERSION") = std::string(vorlix::VERSION);
     module.def("vorlix", &vorlix_python::run_tool,

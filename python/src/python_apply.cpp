@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "file_system_text.hpp"
+#include "python_audit.hpp"
 #include "python_link.hpp"
 #include "python_setup.hpp"
 #include "vorlix/setup_apply.hpp"
@@ -54,10 +55,13 @@ void wait_a_little(std::chrono::milliseconds longest) {
 bool is_connected(const python_link& link) { return link.state().connected.value_or(false); }
 
 void send(python_link& link, const python_setup& setup, const vorlix::setup_application& how) {
-    auto& comm = link.link();
-    auto& console = link.console();
-    py::gil_scoped_release unlocked;
-    vorlix::apply_setup(comm, setup.setup, setup.file, how, console, stop_on_signal, wait_a_little);
+    record_change<bool>(link, "apply", setup.setup.tube, [&] {
+        auto& comm = link.link();
+        auto& console = link.console();
+        py::gil_scoped_release unlocked;
+        vorlix::apply_setup(comm, setup.setup, setup.file, how, console, stop_on_signal, wait_a_little);
+        return true;
+    });
 }
 
 }  // namespace
@@ -101,6 +105,7 @@ void apply_python_setup(py::handle port, py::handle setup_or_path, bool enable, 
         if (port_name) {
             auto& comm = link->link();
             py::gil_scoped_release unlocked;
+            link->port = *port_name;
             comm.connect(*port_name);
         }
         send(*link, setup, how);

@@ -1,6 +1,11 @@
 #pragma once
 
+#include <optional>
+#include <string>
+#include <utility>
 #include "python_console.hpp"
+
+#include "vorlix/audit/change.hpp"
 #include "vorlix/vorlix_comm.hpp"
 
 namespace vorlix_python {
@@ -22,6 +27,12 @@ public:
     const vorlix::vorlix_comm& state() const { return link_; }
     // Where the link writes: sys.stdout, line by line.
     std::ostream& console() { return console_.stream(); }
+
+    // The port the last connect was given, as the audit log names it.
+    std::string port;
+    // What the box acknowledged at the end of this link's last change, and
+    // which box that was.
+    std::optional<std::pair<std::string, vorlix::audit::box_state>> acknowledged;
 
 private:
     python_console console_{"stdout"};  // outlives link_, which writes to it

@@ -16,7 +16,7 @@ PIN_NAME_MAPPING: the command line's source names (keys, upper case) and the
 box's names for them. VERSION: the command-line tool's version, "0.2".
 """
 
-from typing import List, NamedTuple, Optional
+from typing import Any, Dict, List, NamedTuple, Optional
 
 from ._vorlix import (
     PIN_NAME_MAPPING,
@@ -24,9 +24,11 @@ from ._vorlix import (
     DecodeError,
     EncodeError,
     SetupError,
+    _history_lines,
     _list_boxes,
     apply_setup,
     check_setup,
+    last_state,
     library_tube,
     load_setup,
     new_tube,
@@ -55,6 +57,15 @@ def list_boxes() -> List[attached_box]:
     return [attached_box(device, serial_number) for device, serial_number in _list_boxes()]
 
 
+def history(n: int = 20, box: Optional[str] = None) -> List[Dict[str, Any]]:
+    """The lines of the audit log's last n changes, oldest first, each a
+    dict as stored (kind "intent" or "outcome", id, time, program, user,
+    box, tube, action; sent, outcome and state on outcome lines); with box
+    only that serial number's changes. Raises OSError when the log cannot be
+    read."""
+    return list(_history_lines(n, box))
+
+
 __all__ = [
     "PIN_NAME_MAPPING",
     "vorlix_comm",
@@ -74,5 +85,7 @@ __all__ = [
     "new_tube",
     "tube_setup",
     "library_tube",
+    "history",
+    "last_state",
 ]
 __version__ = VERSION

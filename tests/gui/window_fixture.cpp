@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <thread>
 
+#include <stdlib.h>
+#include <unistd.h>
+
 #include "vorlix/serial_port.hpp"
 #include "vorlix/vorlix_comm.hpp"
 
@@ -16,7 +19,11 @@ std::string identifying_reply(std::string_view command) {
     return vorlix::testing::healthy_reply(command);
 }
 
-window_test::window_test() : started_in_(std::filesystem::current_path()) {
+window_test::window_test()
+    : started_in_(std::filesystem::current_path()),
+      audit_log_(std::filesystem::temp_directory_path() /
+                 ("vorlix-gui-test-audit-" + std::to_string(::getpid()) + ".jsonl")) {
+    ::setenv("VORLIX_AUDIT", audit_log_.c_str(), 1);
     box->responder = identifying_reply;
     if (const char* chosen = std::getenv("VORLIX_GUI_TEST_SCALE")) scale = parse_window_scale(chosen);
     location = {false, VORLIX_GUI_BUILD_DIR, VORLIX_GUI_BUILD_DIR, VORLIX_GUI_BUILD_DIR "/vorlix_gui"};
@@ -25,6 +32,10 @@ window_test::window_test() : started_in_(std::filesystem::current_path()) {
 window_test::~window_test() {
     app.reset();
     std::filesystem::current_path(started_in_);
+    std::error_code ignored;
+    std::filesystem::remove(audit_log_, ignored);
+    std::filesystem::remove(std::filesystem::path(audit_log_) += ".lock", ignored);
+    ::unsetenv("VORLIX_AUDIT");
 }
 
 void window_test::start() {

@@ -91,6 +91,9 @@ protected:
 
 private:
     std::filesystem::path started_in_;
+    // Each test's own audit log, so that what one test left on no other
+    // start reports.
+    std::filesystem::path audit_log_;
 };
 
 // Answers the identification with a serial number and firmware version,

@@ -50,7 +50,7 @@ flags=(-std=c++20 -c -Wall -Wextra -Wpedantic -Werror
        -D_WIN32_WINNT=0x0A00 -DASIO_STANDALONE -DASIO_NO_DEPRECATED
        -I"$source_dir/vorlix/include" -I"$source_dir/vorlix/setup/include" -I"$source_dir/vorlix/vocabulary/include"
        -I"$source_dir/vorlix/text/include" -I"$source_dir/vorlix/library/include" -I"$source_dir/vorlix/rules/include"
-       -I"$source_dir/vorlix/tool/include"
+       -I"$source_dir/vorlix/tool/include" -I"$source_dir/vorlix/audit/include"
        -I"$source_dir/vorlix_gui"
        -isystem "$headers" -isystem "$stand_in_dir")
 
@@ -59,6 +59,8 @@ files=("$source_dir"/vorlix/src/*.cpp
        "$source_dir"/vorlix/src/windows/*.cpp
        "$source_dir"/vorlix/setup/src/atomic_file.cpp
        "$source_dir"/vorlix/setup/src/windows/*.cpp
+       "$source_dir"/vorlix/audit/src/*.cpp
+       "$source_dir"/vorlix/audit/src/windows/*.cpp
        "$source_dir"/vorlix_gui/environment/*/*.cpp
        "$source_dir"/vorlix_gui/tk/*.cpp
        "$source_dir"/vorlix_gui/app/*.cpp)

@@ -163,9 +163,24 @@ bool vorlix_comm::set_lock() {
 
 void vorlix_comm::release_lock() { lock = false; }
 
-bool vorlix_comm::setx(const std::string& arg_string) { return send_command(setx_kind, arg_string); }
+bool vorlix_comm::setx(const std::string& arg_string) { return send_observed(setx_kind, arg_string); }
 
-bool vorlix_comm::setgs(const std::string& arg_string) { return send_command(setgs_kind, arg_string); }
+bool vorlix_comm::setgs(const std::string& arg_string) { return send_observed(setgs_kind, arg_string); }
+
+bool vorlix_comm::send_observed(const detail::command_kind& kind, const std::string& arg_string) {
+    if (!on_sent || !connected.value_or(false)) return send_command(kind, arg_string);
+    const std::string command = std::string(kind.prefix) + arg_string;
+    bool answered = false;
+    try {
+        const bool result = send_command(kind, arg_string);
+        answered = true;
+        on_sent(command, true);
+        return result;
+    } catch (...) {
+        if (!answered) on_sent(command, false);
+        throw;
+    }
+}
 
 bool vorlix_comm::send_command(const detail::command_kind& kind, const std::string& arg_string) {
     if (!connected.value_or(false)) return false;

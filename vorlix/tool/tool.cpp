@@ -9,6 +9,8 @@
 #include "box_sequences.hpp"
 #include "check_command.hpp"
 #include "command_runner.hpp"
+#include "history_command.hpp"
+#include "history_options.hpp"
 #include "interruption.hpp"
 #include "new_tube_command.hpp"
 #include "program_name.hpp"
@@ -16,6 +18,7 @@
 #include "tube_options.hpp"
 #include "tube_run.hpp"
 #include "tube_table.hpp"
+#include "vorlix/audit/link_audit.hpp"
 #include "vorlix/box_ports.hpp"
 #include "vorlix/text.hpp"
 #include "vorlix/tube_catalogue.hpp"
@@ -41,13 +44,14 @@ struct tool_options {
     std::string fname;
     std::array<std::string, pin_count> pins;
     tube_options tube;
+    history_options history;
 };
 
 std::string usage_line(const std::string& prog) {
     std::string line = "usage: " + prog + " [-h] [-v] (-p PORT | -s SN) fname";
     for (int pin = 1; pin <= pin_count; ++pin) line += " pin" + std::to_string(pin);
     return line + "\n       " + prog + " [-h] [-v] (-p PORT | -s SN) [--no-enable] SETUP_FILE\n       " + prog +
-           " (-p PORT | -s SN) --off\n       " + prog + " -l\n" + tube_usage_lines(prog);
+           " (-p PORT | -s SN) --off\n       " + prog + " -l\n" + tube_usage_lines(prog) + history_usage_lines(prog);
 }
 
 void declare_arguments(CLI::App& app, tool_options& options, const std::string& prog) {
@@ -89,6 +93,7 @@ void declare_arguments(CLI::App& app, tool_options& options, const std::string& 
         app.add_option(name, options.pins[pin - 1], "Assignment for " + name);
     }
     declare_tube_options(app, options.tube);
+    declare_history_options(app, options.history);
     app.footer("With fname and no pins, fname is a tube setup file (TOML) that names the source of each pin.");
     app.failure_message([prog](const CLI::App*, const CLI::Error& error) -> std::string {
         return usage_line(prog) + prog + ": error: " + error.what() + "\n";
@@ -206,8 +211,10 @@ std::optional<int> run_vorlix(int argc, const char* const argv[], const port_ope
         relax_for_tube_listing(app, scanned.args);
         std::reverse(scanned.args.begin(), scanned.args.end());  // the parser takes them last first
         app.parse(scanned.args);
+        check_history_options(app, options.history);
         if (options.off) check_off_alone(app);
-        if (!options.list && !options.off && !options.tube.library_only()) pins_given = given_pins(app);
+        if (!options.list && !options.off && !options.tube.library_only() && !options.history.reading_log())
+            pins_given = given_pins(app);
         check_tube_options(app, options.tube,
                            {options.off, options.no_enable, pins_given == 0 && app.get_option("fname")->count() > 0,
                             pins_given == pin_count});
@@ -223,6 +230,8 @@ std::optional<int> run_vorlix(int argc, const char* const argv[], const port_ope
     const tube_catalogue tubes(locate_tubes, [&](const std::string& warning) {
         err << prog << ": warning: " << one_line(warning) << std::endl;
     });
+    if (options.history.reading_log())
+        return run_history_command(options.history, options.serial_number, options.port, open, tubes, out, err, prog);
     if (options.tube.checking()) return check_command(options.tube.check, tubes, out);
     if (options.tube.list) return list_tubes(tubes, options.tube.list_pattern, prog, out, err);
     if (options.tube.new_tube) return new_tube_command(options.tube, tubes, prog, out, err);
@@ -259,21 +268,30 @@ std::optional<int> run_vorlix(int argc, const char* const argv[], const port_ope
         failure_seen_to = true;
         make_dead_after_failure(link, record, out, failure);
     };
+    std::optional<audit::link_audit> audit;
     try {
         stop_if_interrupted();
         link.connect(port);
         record.connected = true;
+        audit.emplace(link, audit::front_end{prog, std::string(VERSION)}, port, setup ? setup->tube : std::nullopt,
+                      [&err, &prog](const std::string& warning) {
+                          err << prog << ": warning: " << one_line(warning) << std::endl;
+                      });
+        audit->begin(options.off ? "off" : options.tube.warm_up_seconds ? "warm-up heaters" : "apply");
         command_runner commands(link, record, out);
         std::optional<int> status;
         if (options.off)
             make_safe(commands, out);
         else
             status = run_wiring(commands, wiring, setup ? &*setup : nullptr, options.tube, !options.no_enable, prog,
-                                out, err, make_dead);
+                                out, err, make_dead, audit ? &*audit : nullptr);
         // A stop that came with the last reply still turns the outputs off.
         stop_if_interrupted();
+        audit->end(status ? "failed: outputs left off: the heater supply was not confirmed" : "ok");
         if (status) return status;
     } catch (...) {
+        // What the safe-off sends belongs to the change that failed, or is one of its own.
+        if (audit) audit->begin("off");
         if (requested_stop() && record.connected) {
             // Once the heaters have been on alone, the wiring is half made.
             if (options.tube.warm_up_seconds)
@@ -283,6 +301,9 @@ std::optional<int> run_vorlix(int argc, const char* const argv[], const port_ope
         } else if (record.connected && !failure_seen_to) {
             make_dead_after_failure(link, record, out, std::current_exception());
         }
+        if (audit)
+            audit->end(audit::failure_outcome(std::current_exception(),
+                                              requested_stop() ? signal_name(requested_stop()) : std::string()));
         throw;
     }
     return std::nullopt;

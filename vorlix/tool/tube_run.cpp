@@ -32,8 +32,8 @@ loaded_setup load_run_setup(const std::string& fname, const tube_options& option
 class tool_steps : public runner_steps {
 public:
     tool_steps(command_runner& commands, std::optional<std::string> question, std::ostream& out, std::ostream& err,
-               dead_socket_maker make_dead)
-        : runner_steps(commands, out, std::move(make_dead)), question_(std::move(question)), err_(err) {}
+               dead_socket_maker make_dead, audit::link_audit* audit)
+        : runner_steps(commands, out, std::move(make_dead)), question_(std::move(question)), err_(err), audit_(audit) {}
 
     bool confirm_heater() override {
         if (!question_) return true;
@@ -46,13 +46,16 @@ public:
 
     void wait(std::chrono::milliseconds duration) override {
         out().flush();
+        if (audit_) audit_->end("ok");
         count_down(duration, is_terminal(standard_stream::err) ? countdown_style::bar : countdown_style::lines, err_,
                    wait_or_stop);
+        if (audit_) audit_->begin("warm-up wiring");
     }
 
 private:
     std::optional<std::string> question_;
     std::ostream& err_;
+    audit::link_audit* audit_;
 };
 
 // On a terminal, before the outputs go on, for a setup that says its
@@ -131,14 +134,15 @@ std::optional<tube_setup> prepare_run_setup(const std::string& fname, const tube
 
 std::optional<int> run_wiring(command_runner& commands, const socket_sources& wiring, const tube_setup* setup,
                               const tube_options& options, bool enable, const std::string& prog, std::ostream& out,
-                              std::ostream& err, const runner_steps::dead_socket_maker& make_dead) {
+                              std::ostream& err, const runner_steps::dead_socket_maker& make_dead,
+                              audit::link_audit* audit) {
     apply_request request;
     request.wiring = wiring;
     request.enable = enable;
     request.without_enable = "Output enable not sent (--no-enable)";
     request.warm_up = options.warm_up();
     if (setup) request.roles = setup->roles;
-    tool_steps steps(commands, heater_question(setup, wiring, options, enable), out, err, make_dead);
+    tool_steps steps(commands, heater_question(setup, wiring, options, enable), out, err, make_dead, audit);
     std::optional<closed_output_stops> blind_run_stops;
     if (request.warm_up.count() > 0) blind_run_stops.emplace();
     if (apply_service().apply(request, steps) != apply_outcome::declined) return std::nullopt;

@@ -12,6 +12,7 @@
 #include "command_runner.hpp"
 #include "runner_steps.hpp"
 #include "tube_options.hpp"
+#include "vorlix/audit/link_audit.hpp"
 #include "vorlix/tube_setup.hpp"
 #include "vorlix/vocabulary.hpp"
 #include "vorlix/vorlix_comm.hpp"
@@ -31,9 +32,11 @@ std::optional<tube_setup> prepare_run_setup(const std::string& fname, const tube
 // is null for pins typed on the command line. The exit status when the run
 // did not end as asked (1: the outputs were left off), else nothing.
 // After a failure that calls for it, make_dead makes the socket dead
-// before the failure goes on.
+// before the failure goes on. The audit, where there is one, hears where a
+// warm-up's heater stage ends and its wiring stage begins.
 std::optional<int> run_wiring(command_runner& commands, const socket_sources& wiring, const tube_setup* setup,
                               const tube_options& options, bool enable, const std::string& prog, std::ostream& out,
-                              std::ostream& err, const runner_steps::dead_socket_maker& make_dead);
+                              std::ostream& err, const runner_steps::dead_socket_maker& make_dead,
+                              audit::link_audit* audit = nullptr);
 
 }  // namespace vorlix

@@ -17,6 +17,15 @@ status_text settings_applied(const box_report& box, const std::string& time_of_d
                         {box.serial_number.value_or(unknown), box.firmware.value_or(unknown), time_of_day})};
 }
 
+status_text outputs_were_on(const std::string& tube, const std::string& clock, const std::string& program) {
+    if (tube.empty())
+        return {with_values(_("Before this start: outputs ON, %s by %s; the start turned them off."), {clock, program}),
+                status_tone::trouble};
+    return {with_values(_("Before this start: outputs ON, %s, %s by %s; the start turned them off."),
+                        {tube, clock, program}),
+            status_tone::trouble};
+}
+
 status_text nothing_sent(const std::string& port, const std::string& reason) {
     if (port.empty()) return {_("Nothing sent: no port given"), status_tone::trouble};
     return {with_values(_("Nothing sent to %s: %s"), {port, reason}), status_tone::trouble};

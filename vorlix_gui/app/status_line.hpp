@@ -27,6 +27,10 @@ struct status_text {
 status_text boxes_found(std::size_t count);
 status_text sending_to(const std::string& port);
 status_text settings_applied(const box_report& box, const std::string& time_of_day);
+// At start, when the audit log's last state of the box had the outputs on:
+// the tube (empty: none), the local time of that change ("14:02") and its
+// program.
+status_text outputs_were_on(const std::string& tube, const std::string& clock, const std::string& program);
 status_text nothing_sent(const std::string& port, const std::string& reason);
 // The first command failed: the box has acknowledged nothing.
 status_text nothing_acknowledged(const std::string& port, const std::string& reason);

@@ -18,6 +18,7 @@
 #include "tk/tk_message_boxes.hpp"
 #include "tk/tk_text_prompts.hpp"
 #include "tk/window_manager.hpp"
+#include "vorlix/audit/local_time.hpp"
 #include "vorlix/errors.hpp"
 
 namespace vorlix_gui {
@@ -122,11 +123,20 @@ VorlixMainApp::VorlixMainApp(tk::interpreter& root, app_services services)
     try {
         combo_vorlix_port.value().current(0);
         apply_vorlix_settings();
+        tell_of_outputs_before_start();
     } catch (...) {
         // No box listed, or the first apply failed: the window starts anyway,
         // and a failed connection has already shown its box.
     }
+    starting_ = false;
     show_library_warning();
+}
+
+void VorlixMainApp::tell_of_outputs_before_start() {
+    if (!before_start_ || before_start_->state.outputs != "on" || outputs_ != outputs_state::disabled) return;
+    const auto& last = before_start_->change.last();
+    show_status(outputs_were_on(last.text_of("tube"), vorlix::audit::local_clock_text(last.text_of("time")),
+                                last.text_of("program")));
 }
 
 void VorlixMainApp::probe_usb_filter() {

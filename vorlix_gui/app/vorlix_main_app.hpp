@@ -27,6 +27,7 @@
 #include "tk/variable.hpp"
 #include "tk/variable_trace.hpp"
 #include "tk/widget.hpp"
+#include "vorlix/audit/log_reader.hpp"
 #include "vorlix/step_executor.hpp"
 #include "vorlix/tube_library.hpp"
 #include "vorlix/tube_setup.hpp"
@@ -114,7 +115,8 @@ private:
     // once the delay is over; the port is let go before the window. False,
     // with the reason, when the connection failed.
     using link_use = std::function<void(vorlix::vorlix_comm& link, tk::busy_when_slow& busy)>;
-    bool with_link(const std::string& port, std::string& reason, const link_use& use);
+    // One change of the box (action names it in the audit log) on a new link.
+    bool with_link(const std::string& action, const std::string& port, std::string& reason, const link_use& use);
     // The fifteen or sixteen commands of what the controls hold.
     vorlix::box_steps settings_steps() const;
     std::vector<tk::kept_key> keys_kept_while_busy();
@@ -172,6 +174,9 @@ private:
     void warn_of(const std::vector<vorlix::wiring_violation>& warnings, const std::string& tube);
     void pin_clicked();
     void probe_usb_filter();
+    // After the start's apply: the status line says when the outputs had
+    // been on before it.
+    void tell_of_outputs_before_start();
     void report_platform();
     void set_window_icon();
     // A distance of the 96-dpi window in the window's pixels.
@@ -192,7 +197,13 @@ private:
     std::string plain_bg_;
     std::string plain_fg_;
     status_text status_;
-    bool status_shows_boxes_ = true;  // nothing has been sent yet
+    bool status_shows_boxes_ = true;             // nothing has been sent yet
+    std::string apply_action_ = "window apply";  // what an apply is, in the audit log
+    std::optional<std::string> audit_warning_;   // for the next status line
+    bool audit_warned_ = false;                  // the log's warning is shown once
+    bool starting_ = true;                       // the start's apply is under way
+    // The log's last state of the box the start found, read before it sent anything.
+    std::optional<vorlix::audit::known_state> before_start_;
     outputs_state outputs_ = outputs_state::nothing_sent;
     control_state settled_;                          // the controls after the last apply that reached the box
     std::string setup_file_;                         // the setup last opened or saved
@@ -218,7 +229,7 @@ private:
     void start_warm_up(const vorlix::socket_roles& roles, int seconds);
     // What became of one stage on its own link.
     struct stage_outcome;
-    stage_outcome send_stage(const std::string& port, const box_steps& steps);
+    stage_outcome send_stage(const std::string& action, const std::string& port, const box_steps& steps);
     // Shows a stage that failed halfway and throws its error.
     [[noreturn]] void report_failed_stage(const std::string& port, const stage_outcome& outcome);
     void warm_up_tick();

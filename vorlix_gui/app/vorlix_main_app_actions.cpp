@@ -28,6 +28,8 @@
 #include "environment/platform/translation.hpp"
 #include "tk/busy.hpp"
 #include "vorlix/apply_sequences.hpp"
+#include "vorlix/audit/link_audit.hpp"
+#include "vorlix/audit/log_location.hpp"
 #include "vorlix/box_ports.hpp"
 #include "vorlix/errors.hpp"
 #include "vorlix/step_executor.hpp"
@@ -64,6 +66,23 @@ std::string VorlixMainApp::take_port_name() {
 
 // Whatever made the connection fail, the user sees the same box; its detail
 // and the status line give the reason.
+namespace {
+
+// The log's last state of the box. A log that cannot be read gives none:
+// the start goes on, and the log's first write says what is wrong with it.
+std::optional<vorlix::audit::known_state> last_logged_state(const std::string& serial_number) {
+    const auto file = vorlix::audit::log_path();
+    if (!file) return std::nullopt;
+    try {
+        return vorlix::audit::last_state(vorlix::audit::read_changes(vorlix::audit::read_lines(*file)).changes,
+                                         serial_number);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
 std::unique_ptr<vorlix::vorlix_comm> VorlixMainApp::try_connect(const std::string& port, std::string& reason) {
     auto link = std::make_unique<vorlix::vorlix_comm>(services_.open_port, *services_.console);
     try {
@@ -78,12 +97,28 @@ std::unique_ptr<vorlix::vorlix_comm> VorlixMainApp::try_connect(const std::strin
     return link;
 }
 
-bool VorlixMainApp::with_link(const std::string& port, std::string& reason, const link_use& use) {
+bool VorlixMainApp::with_link(const std::string& action, const std::string& port, std::string& reason,
+                              const link_use& use) {
     tk::busy_when_slow busy(
         parent, busy_delay, [this, &port] { show_status(sending_to(port)); }, keys_kept_while_busy());
     auto link = try_connect(port, reason);
     if (!link) return false;
-    use(*link, busy);
+    if (starting_ && link->sn) before_start_ = last_logged_state(*link->sn);
+    vorlix::audit::link_audit audit(*link, {"vorlix_gui", std::string(SW_VERSION)}, port,
+                                    setup_ ? setup_->tube : std::nullopt, [this](const std::string& warning) {
+                                        if (!audit_warned_) audit_warning_ = warning;
+                                        audit_warned_ = true;
+                                    });
+    audit.begin(action);
+    try {
+        use(*link, busy);
+    } catch (...) {
+        audit.end(vorlix::audit::failure_outcome(std::current_exception()));
+        throw;
+    }
+    // The actions report their failures themselves; the log hears of the
+    // command the box left unanswered.
+    audit.end(audit.unanswered() ? "failed: \"" + *audit.unanswered() + "\" was not acknowledged" : "ok");
     return true;
 }
 
@@ -118,7 +153,7 @@ void VorlixMainApp::apply_vorlix_settings() {
     std::string not_dead;
     box_report box;
     // The port is released before the user hears of the outcome.
-    const bool connected = with_link(port, reason, [&](vorlix::vorlix_comm& link, tk::busy_when_slow& busy) {
+    const bool connected = with_link(apply_action_, port, reason, [&](vorlix::vorlix_comm& link, tk::busy_when_slow& busy) {
         box = report_of(link);
         try {
             send_steps(link, busy, steps, failed_command, progress);
@@ -195,7 +230,14 @@ void VorlixMainApp::bt_all_off_pressed() {
     print("All off pressed");
     vorlix_output_enable.set(0);
     for (const auto& pin : vorlix_rb_matrix) pin.set(0);
-    apply_vorlix_settings();
+    apply_action_ = "all off";
+    try {
+        apply_vorlix_settings();
+    } catch (...) {
+        apply_action_ = "window apply";
+        throw;
+    }
+    apply_action_ = "window apply";
 }
 
 void VorlixMainApp::cbbx_vorlix_com_clicked() {

@@ -59,7 +59,7 @@ bool VorlixMainApp::agreed_to_close() {
 std::string VorlixMainApp::switch_outputs_off(const std::string& port) {
     std::string reason;
     std::string failed_command;
-    const bool connected = with_link(port, reason, [&](vorlix::vorlix_comm& link, tk::busy_when_slow& busy) {
+    const bool connected = with_link("off", port, reason, [&](vorlix::vorlix_comm& link, tk::busy_when_slow& busy) {
         window_steps out(
             link, busy, [this](const std::string& line) { print(line); }, failed_command);
         try {
@@ -104,7 +104,7 @@ void VorlixMainApp::end_on_request(const std::string& request, int exit_status) 
     if (warming_) {
         const std::string port = warming_->port;
         warming_.reset();
-        with_link(port, not_safe,
+        with_link("off", port, not_safe,
                   [&](vorlix::vorlix_comm& link, tk::busy_when_slow& busy) { not_safe = make_dead(link, busy); });
     } else if (outputs_may_be_on()) {
         not_safe = switch_outputs_off(take_port_name());

@@ -266,7 +266,13 @@ void VorlixMainApp::bind_shortcuts() {
 
 void VorlixMainApp::show_status(const status_text& status) {
     status_ = status;
-    vorlix_status.set(setup_ && !setup_->roles ? rules_off_status(status.text) : status.text);
+    std::string text = setup_ && !setup_->roles ? rules_off_status(status.text) : status.text;
+    // The box's work went on; the line says once that the log missed it.
+    if (audit_warning_) {
+        text += " (" + *audit_warning_ + ")";
+        audit_warning_.reset();
+    }
+    vorlix_status.set(text);
     const bool plain = status.tone == status_tone::plain;
     if (status_tone_shown_ && (*status_tone_shown_ == status_tone::plain) == plain) return;
     status_label_.configure(

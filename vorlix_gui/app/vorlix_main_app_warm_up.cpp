@@ -118,11 +118,12 @@ struct VorlixMainApp::stage_outcome {
     std::string not_dead;  // why the socket could not be made dead after the failure
 };
 
-VorlixMainApp::stage_outcome VorlixMainApp::send_stage(const std::string& port, const box_steps& steps) {
+VorlixMainApp::stage_outcome VorlixMainApp::send_stage(const std::string& action, const std::string& port,
+                                                       const box_steps& steps) {
     stage_outcome outcome;
     vorlix::step_progress progress;
     // The port is released before the user hears of the outcome.
-    outcome.connected = with_link(port, outcome.reason, [&](vorlix::vorlix_comm& link, tk::busy_when_slow& busy) {
+    outcome.connected = with_link(action, port, outcome.reason, [&](vorlix::vorlix_comm& link, tk::busy_when_slow& busy) {
         outcome.box = report_of(link);
         try {
             send_steps(link, busy, steps, outcome.failed_command, progress);
@@ -158,7 +159,7 @@ void VorlixMainApp::start_warm_up(const vorlix::socket_roles& roles, int seconds
     warm_up_stages stages =
         warm_up_stages_of(matrix, roles, vorlix_grid_short_enable.get() != 0, std::chrono::seconds(seconds));
 
-    const stage_outcome outcome = send_stage(port, stages.heaters);
+    const stage_outcome outcome = send_stage("warm-up heaters", port, stages.heaters);
     status_shows_boxes_ = false;
     if (!outcome.connected) {
         show_controls(settled_);
@@ -196,7 +197,7 @@ void VorlixMainApp::finish_warm_up() {
     warming_.reset();
     print("Warm-up done: the whole wiring");
 
-    const stage_outcome outcome = send_stage(run.port, run.whole);
+    const stage_outcome outcome = send_stage("warm-up wiring", run.port, run.whole);
     if (!outcome.connected) {
         // The heaters may still be on, with the outputs enabled.
         show_status(socket_not_dead(outcome.reason));
@@ -219,7 +220,7 @@ bool VorlixMainApp::stop_warm_up() {
 
     // A failed connection leaves its reason in not_dead.
     std::string not_dead;
-    with_link(port, not_dead,
+    with_link("off", port, not_dead,
               [&](vorlix::vorlix_comm& link, tk::busy_when_slow& busy) { not_dead = make_dead(link, busy); });
     if (!not_dead.empty()) {
         show_status(socket_not_dead(not_dead));

@@ -71,6 +71,10 @@ public:
     // stray_marker_error. The safe-off after a failure clears it, as it
     // must get through whatever the box still sends of earlier replies.
     bool stray_markers_fail = true;
+    // Told of each switch command once it has gone out, and whether the box
+    // answered it at its end marker without refusing it; the audit log
+    // keeps what the box acknowledged from it.
+    std::function<void(const std::string& command, bool answered)> on_sent;
     std::unique_ptr<serial_port> ser;
     std::optional<bool> connected;
     std::optional<bool> lock;
@@ -83,6 +87,7 @@ public:
     bool identification_sent = false;
 
 private:
+    bool send_observed(const detail::command_kind& kind, const std::string& arg_string);
     bool send_command(const detail::command_kind& kind, const std::string& arg_string);
     void drop_leftover_input(std::string_view echo_prefix);
     void send_frame(std::string_view command_text);
