@@ -113,6 +113,9 @@ TEST_F(tube_test, a_loaded_tube_shows_its_heater_roles_base_and_name) {
                                                      "9\np", "10\n-",          "11\n-",    "12\n-"};
     for (int pin = 1; pin <= 12; ++pin) EXPECT_EQ(header(pin), triode_pentode[static_cast<std::size_t>(pin - 1)]);
     EXPECT_EQ(cell(".frame_top", 0, 2).cget("-width"), "5") << "the column keeps its width";
+    // Three roles on one pin take two lines, not three.
+    choose("GZ34");
+    EXPECT_EQ(header(8), "8\nh+k\nk(2)");
 
     choose("no tube");
     EXPECT_FALSE(app->loaded_tube());

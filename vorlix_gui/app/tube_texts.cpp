@@ -1,5 +1,8 @@
 #include "app/tube_texts.hpp"
 
+#include <algorithm>
+#include <string>
+
 #include "environment/platform/translation.hpp"
 #include "vorlix/filament_supply.hpp"
 #include "vorlix/number_text.hpp"
@@ -29,9 +32,22 @@ std::string number_text(double value) {
 std::string pin_role_label(const vorlix::socket_roles& tube, int pin) {
     std::string label = vorlix::pin_label(tube, pin);
     if (label.size() <= column_letters) return label;
-    for (auto& c : label)
-        if (c == '+') c = '\n';
-    return label;
+    // As few lines as the column allows: a pin with three roles (a rectifier's
+    // cathode on its heater) must not make the window taller than the screen.
+    std::string lines;
+    std::size_t line_start = 0;
+    for (std::size_t at = 0; at <= label.size();) {
+        const auto plus = std::min(label.find('+', at), label.size());
+        const auto role = label.substr(at, plus - at);
+        if (at > 0) {
+            const bool fits = lines.size() - line_start + 1 + role.size() <= column_letters;
+            lines += fits ? "+" : "\n";
+            if (!fits) line_start = lines.size();
+        }
+        lines += role;
+        at = plus + 1;
+    }
+    return lines;
 }
 
 std::string finding_sentence(const vorlix::wiring_violation& finding, const std::string& tube) {

@@ -153,19 +153,20 @@ void VorlixMainApp::apply_vorlix_settings() {
     std::string not_dead;
     box_report box;
     // The port is released before the user hears of the outcome.
-    const bool connected = with_link(apply_action_, port, reason, [&](vorlix::vorlix_comm& link, tk::busy_when_slow& busy) {
-        box = report_of(link);
-        try {
-            send_steps(link, busy, steps, failed_command, progress);
-        } catch (const vorlix::stray_marker_error&) {
-            failure = std::current_exception();
-            // Any acknowledgement may have been another command's.
-            out_of_step = true;
-            not_dead = make_dead(link, busy);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    });
+    const bool connected =
+        with_link(apply_action_, port, reason, [&](vorlix::vorlix_comm& link, tk::busy_when_slow& busy) {
+            box = report_of(link);
+            try {
+                send_steps(link, busy, steps, failed_command, progress);
+            } catch (const vorlix::stray_marker_error&) {
+                failure = std::current_exception();
+                // Any acknowledgement may have been another command's.
+                out_of_step = true;
+                not_dead = make_dead(link, busy);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        });
     status_shows_boxes_ = false;
 
     if (!connected) {

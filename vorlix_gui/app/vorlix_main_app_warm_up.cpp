@@ -123,15 +123,16 @@ VorlixMainApp::stage_outcome VorlixMainApp::send_stage(const std::string& action
     stage_outcome outcome;
     vorlix::step_progress progress;
     // The port is released before the user hears of the outcome.
-    outcome.connected = with_link(action, port, outcome.reason, [&](vorlix::vorlix_comm& link, tk::busy_when_slow& busy) {
-        outcome.box = report_of(link);
-        try {
-            send_steps(link, busy, steps, outcome.failed_command, progress);
-        } catch (...) {
-            outcome.failure = std::current_exception();
-            outcome.not_dead = make_dead(link, busy);
-        }
-    });
+    outcome.connected =
+        with_link(action, port, outcome.reason, [&](vorlix::vorlix_comm& link, tk::busy_when_slow& busy) {
+            outcome.box = report_of(link);
+            try {
+                send_steps(link, busy, steps, outcome.failed_command, progress);
+            } catch (...) {
+                outcome.failure = std::current_exception();
+                outcome.not_dead = make_dead(link, busy);
+            }
+        });
     return outcome;
 }
 
