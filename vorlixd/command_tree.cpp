@@ -101,7 +101,9 @@ bool header_matches(std::string_view pattern, const std::vector<std::string>& pa
 
 command_id resolve(const program_unit& unit) {
     for (const auto& known : commands) {
-        if (!header_matches(known.header, unit.path)) continue;
+        // "ROUT:OPEN (@1403);ROUT:CLOS (@1303)": a unit that names no command
+        // where it continues is taken from the root, as clients write it.
+        if (!header_matches(known.header, unit.path) && !header_matches(known.header, unit.written)) continue;
         if (unit.query ? known.takes_query : known.takes_command) return known.command;
         throw scpi_error(code::undefined_header,
                          written_header(unit) + (unit.query ? " is no query" : " is a query only"));

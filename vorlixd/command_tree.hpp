@@ -43,7 +43,8 @@ enum class command_id {
 
 // What the unit asks for: the command, and whether as a query. Throws
 // scpi_error -113 for a header that names none, or a query of a command
-// that has none (and the other way round).
+// that has none (and the other way round). A unit that names no command
+// at the node it continues at is read from the root.
 command_id resolve(const program_unit& unit);
 
 // Whether the command changes the box, and so is refused to all but the

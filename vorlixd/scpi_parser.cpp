@@ -42,6 +42,7 @@ private:
         if (peek() == '*') {
             ++at_;
             unit.path.push_back("*" + read_mnemonic());
+            unit.written = unit.path;
         } else {
             bool from_root = false;
             if (peek() == ':') {
@@ -53,6 +54,7 @@ private:
                 ++at_;
                 written.push_back(read_mnemonic());
             }
+            unit.written = written;
             if (!from_root) unit.path = node;
             unit.path.insert(unit.path.end(), written.begin(), written.end());
             node.assign(unit.path.begin(), unit.path.end() - 1);

@@ -25,6 +25,8 @@ struct scpi_parameter {
 struct program_unit {
     // The mnemonics from the root, as written; "*IDN" for a common command.
     std::vector<std::string> path;
+    // The mnemonics as written, without the node they continue at.
+    std::vector<std::string> written;
     bool query = false;
     std::vector<scpi_parameter> parameters;
 
