@@ -85,6 +85,7 @@ private:
     }
 
     scpi_parameter read_parameter() {
+        if (at_end()) syntax("a parameter is missing after ','");
         const char first = peek();
         if (first == '"' || first == '\'') return {scpi_parameter::kind::string, read_string(first)};
         if (first == '(') return {scpi_parameter::kind::expression, read_expression()};
