@@ -361,3 +361,36 @@ def test_sigterm_makes_the_socket_dead(daemon, connect, box):
     time.sleep(0.1)
     assert daemon.process.returncode == 0
     assert box.commands()[before:][:2] == ["sx! od", "sx! reset"]
+
+
+# Settings and what they read back as: (messages, query, answer).
+SETTINGS = [
+    (["*SRE 32"], "*SRE?", "32"),
+    (["*ESE 4", "*ESE 36"], "*ESE?", "36"),
+    (["*SRE 32", "*ESE 32", "ROUT:FLY"], "*STB?", str(4 + 32 + 64)),
+    (["STAT:PRES"], "STAT:OPER?;QUES?", "0;0"),
+    (["*WAI"], "*OPC?", "1"),
+    (["SYST:LOCK:REQ?", "SYST:LOCK:REL"], "SYST:LOCK:OWN?", '"NONE"'),
+]
+
+
+@pytest.mark.parametrize("messages,query,answer", SETTINGS)
+def test_settings_read_back(connect, messages, query, answer):
+    session = connect()
+    for message in messages:
+        if message.endswith("?"):
+            session.query(message)
+        else:
+            session.write(message)
+    assert session.query(query) == answer
+
+
+def test_wai_holds_the_connection_until_the_warm_up_is_done(connect, box):
+    session = connect()
+    session.write('ROUT:TUBE "EL34"')
+    session.write("OUTP:WARM 1")
+    session.write("*WAI")
+    started = time.monotonic()
+    assert session.query("STAT:OPER?;:OUTP?;:SYST:ERR?") == "256;1;" + NO_ERROR  # latched while it ran
+    assert time.monotonic() - started >= 0.7
+    assert session.query("STAT:OPER?") == "0"
