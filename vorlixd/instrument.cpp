@@ -100,7 +100,7 @@ instrument::instrument(box_changes& box, tube_finder find_tube, instrument_setti
     : box_(box), find_tube_(std::move(find_tube)), settings_(std::move(settings)), log_(log) {}
 
 instrument::~instrument() {
-    if (warming_up()) {
+    if (warm_up_thread_.joinable()) {
         {
             std::lock_guard guard(warm_up_mutex_);
             warm_up_stop_ = true;
@@ -208,7 +208,7 @@ message_outcome instrument::run(session& client) {
         ++client.next_unit;
     }
     try {
-        commit(target);
+        commit(target, client);
     } catch (const scpi_error& error) {
         push_error(client, error.code(), error.what());
     } catch (const box_failed& error) {
@@ -239,8 +239,8 @@ void instrument::run_unit(session& client, const program_unit& unit, std::option
     if (unit.query) {
         // Queries answer from what the box acknowledged: the changes before
         // them go first.
-        if (command != command_id::opc || !warming_up()) commit(target);
-        if (command == command_id::opc && warming_up()) {
+        if (command != command_id::opc || !own_warm_up(client)) commit(target, client);
+        if (command == command_id::opc && own_warm_up(client)) {
             wait = true;
             return;
         }
@@ -269,7 +269,7 @@ void instrument::run_unit(session& client, const program_unit& unit, std::option
         default:
             break;
     }
-    commit(target);
+    commit(target, client);
     switch (command) {
         case command_id::rst: {
             no_parameters(unit);
@@ -300,14 +300,14 @@ void instrument::run_unit(session& client, const program_unit& unit, std::option
             return;
         case command_id::opc:
             no_parameters(unit);
-            if (warming_up())
+            if (own_warm_up(client))
                 client.operation_complete_pending = true;
             else
                 client.status.set_event(status_registers::operation_complete);
             return;
         case command_id::wai:
             no_parameters(unit);
-            if (warming_up()) wait = true;
+            if (own_warm_up(client)) wait = true;
             return;
         case command_id::status_preset:
             no_parameters(unit);
@@ -460,7 +460,7 @@ void instrument::check_rules(const box_state& target, const box_state& from) con
     }
 }
 
-void instrument::commit(std::optional<box_state>& target) {
+void instrument::commit(std::optional<box_state>& target, const session& client) {
     if (!target) return;
     const auto wanted = *target;
     target.reset();
@@ -472,7 +472,7 @@ void instrument::commit(std::optional<box_state>& target) {
     for (const auto& command : plan)
         sent.push_back((command.type == box_command::kind::setgs ? "sgs! " : "sx! ") + command.argument);
     box_.change(plan);
-    log_line("change: " + join(sent, ", "));
+    log_line(client.peer + ": change: " + join(sent, ", "));
 }
 
 void instrument::check_lock(const session& client) const {

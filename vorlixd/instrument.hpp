@@ -65,7 +65,7 @@ private:
     message_outcome run(session& client);
     void run_unit(session& client, const program_unit& unit, std::optional<box_state>& target, bool& wait);
     void query(session& client, command_id command, const program_unit& unit);
-    void commit(std::optional<box_state>& target);
+    void commit(std::optional<box_state>& target, const session& client);
     box_state current_state();
     void check_lock(const session& client) const;
     void check_rules(const box_state& target, const box_state& from) const;
@@ -74,6 +74,8 @@ private:
     void start_warm_up(session& client, const program_unit& unit);
     void stop_warm_up();
     bool warming_up() const { return warm_up_thread_.joinable() && !warm_up_finished_; }
+    // *OPC and *WAI wait for the warm-up this connection started.
+    bool own_warm_up(const session& client) const { return warming_up() && warm_up_starter_ == &client; }
     void push_error(session& client, int code, const std::string& text);
     void log_line(const std::string& line);
 

@@ -257,7 +257,9 @@ def test_the_box_unplugged_and_back_on_the_same_path(connect, box, daemon):
     session.query("ROUT:CLOS (@1101);:OUTP ON;*OPC?")
     box.kill()
     session.write("ROUT:CLOS (@1102)")
-    assert session.query("SYST:ERR?").startswith("-24")
+    assert session.query("SYST:ERR?").startswith("-240,")
+    session.write("ROUT:CLOS:STAT?")  # no answer: what the box holds is unknown
+    assert session.query("SYST:ERR?").startswith("-230,")
     session.write("ROUT:CLOS (@1102)")
     assert session.query("SYST:ERR?").startswith("-241,")
     seen = len(daemon.log.snapshot())
@@ -288,6 +290,7 @@ def test_tube_mode_wires_the_type_and_applies_its_rules(connect, box):
 
 
 def test_a_warm_up_runs_in_the_background_and_opc_waits_for_it(connect, box):
+    """*OPC? of the connection that started it waits; the others' answer at once."""
     session, other = connect(), connect()
     session.write('ROUT:TUBE "EL34"')
     session.timeout = 10000
@@ -298,7 +301,7 @@ def test_a_warm_up_runs_in_the_background_and_opc_waits_for_it(connect, box):
     deadline = time.monotonic() + 1
     while other.query("OUTP?") != "1" and time.monotonic() < deadline:
         time.sleep(0.02)
-    assert other.query("STAT:OPER?;:OUTP?") == "256;1"
+    assert other.query("STAT:OPER?;:OUTP?;*OPC?") == "256;1;1"
     assert "3=NC" in box.state() and "2=HTR1" in box.state()
     assert session.query("*OPC?;:OUTP?") == "1;1"
     assert time.monotonic() - started >= 1.3
