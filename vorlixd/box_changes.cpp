@@ -25,7 +25,7 @@ public:
         } catch (const std::exception&) {}
     }
 
-    void ensure_present() override {
+    bool ensure_present() override {
         std::unique_lock guard(mutex_);
         if (!link_.connected.value_or(false)) {
             const auto port = locate_();
@@ -42,7 +42,9 @@ public:
             log_ << "box connected on " << *port << '\n';
             known_ = false;
         }
-        if (!known_) run_dead(guard);
+        if (known_) return false;
+        run_dead(guard);
+        return true;
     }
 
     bool connected() const override {

@@ -44,8 +44,8 @@ public:
 
     // Connects when not connected, and makes the socket dead then (a box
     // that comes back may hold anything), or when its state is unknown.
-    // Throws box_missing, box_failed.
-    virtual void ensure_present() = 0;
+    // Throws box_missing, box_failed. True when it made the socket dead.
+    virtual bool ensure_present() = 0;
     virtual bool connected() const = 0;
     virtual box_identity identity() const = 0;
     // Nothing while a failure left the state unknown.

@@ -112,8 +112,7 @@ instrument::~instrument() {
 
 void instrument::make_socket_dead() {
     if (warming_up()) stop_warm_up();
-    box_.ensure_present();
-    box_.make_dead();
+    if (!box_.ensure_present()) box_.make_dead();
 }
 
 void instrument::attach(session& client) {
@@ -185,18 +184,8 @@ message_outcome instrument::run(session& client) {
         bool wait = false;
         try {
             run_unit(client, unit, target, wait);
-        } catch (const scpi_error& error) {
-            push_error(client, error.code(), error.what());
-            target.reset();
-            client.next_unit = client.units.size();
-            break;
-        } catch (const box_failed& error) {
-            push_error(client, code::hardware_error, scpi_error(code::hardware_error, error.what()).what());
-            target.reset();
-            client.next_unit = client.units.size();
-            break;
-        } catch (const box_missing& error) {
-            push_error(client, code::hardware_missing, scpi_error(code::hardware_missing, error.what()).what());
+        } catch (const std::exception& error) {
+            report(client, error);
             target.reset();
             client.next_unit = client.units.size();
             break;
@@ -209,12 +198,8 @@ message_outcome instrument::run(session& client) {
     }
     try {
         commit(target, client);
-    } catch (const scpi_error& error) {
-        push_error(client, error.code(), error.what());
-    } catch (const box_failed& error) {
-        push_error(client, code::hardware_error, scpi_error(code::hardware_error, error.what()).what());
-    } catch (const box_missing& error) {
-        push_error(client, code::hardware_missing, scpi_error(code::hardware_missing, error.what()).what());
+    } catch (const std::exception& error) {
+        report(client, error);
     }
     client.units.clear();
     client.next_unit = 0;
@@ -231,8 +216,7 @@ void instrument::run_unit(session& client, const program_unit& unit, std::option
         check_lock(client);
         if (warming_up()) {
             stop_warm_up();
-            box_.ensure_present();
-            box_.make_dead();
+            if (!box_.ensure_present()) box_.make_dead();
             throw scpi_error(code::execution_error, "the warm-up was stopped; the socket is dead");
         }
     }
@@ -273,8 +257,7 @@ void instrument::run_unit(session& client, const program_unit& unit, std::option
     switch (command) {
         case command_id::rst: {
             no_parameters(unit);
-            box_.ensure_present();
-            box_.make_dead();
+            if (!box_.ensure_present()) box_.make_dead();
             const auto state = box_.acknowledged();
             if (!state || state->grid_short) box_.change({{box_command::kind::setgs, "off"}});
             log_line(client.peer + ": *RST: the socket is dead");
@@ -483,8 +466,7 @@ void instrument::check_lock(const session& client) const {
 void instrument::wire_tube(const std::string& name) {
     if (name.empty()) {
         tube_.reset();
-        box_.ensure_present();
-        box_.make_dead();
+        if (!box_.ensure_present()) box_.make_dead();
         return;
     }
     vorlix::tube_setup setup;
@@ -593,6 +575,19 @@ void instrument::finish_warm_up() {
                 client->deliver(outcome);
         }
     }
+}
+
+void instrument::report(session& client, const std::exception& error) {
+    if (const auto* refused = dynamic_cast<const scpi_error*>(&error)) {
+        push_error(client, refused->code(), refused->what());
+        return;
+    }
+    // Anything else that stops a command (a tube folder that cannot be
+    // read, say) is an execution error.
+    const int value = dynamic_cast<const box_failed*>(&error)    ? code::hardware_error
+                      : dynamic_cast<const box_missing*>(&error) ? code::hardware_missing
+                                                                 : code::execution_error;
+    push_error(client, value, scpi_error(value, error.what()).what());
 }
 
 void instrument::push_error(session& client, int code, const std::string& text) {

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -76,6 +77,8 @@ private:
     bool warming_up() const { return warm_up_thread_.joinable() && !warm_up_finished_; }
     // *OPC and *WAI wait for the warm-up this connection started.
     bool own_warm_up(const session& client) const { return warming_up() && warm_up_starter_ == &client; }
+    // The error a command that threw puts in the connection's queue.
+    void report(session& client, const std::exception& error);
     void push_error(session& client, int code, const std::string& text);
     void log_line(const std::string& line);
 

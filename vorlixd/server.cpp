@@ -8,6 +8,7 @@
 #include <asio/steady_timer.hpp>
 #include <asio/write.hpp>
 
+#include "keepalive.hpp"
 #include "listen_address.hpp"
 #include "scpi_error.hpp"
 
@@ -22,7 +23,7 @@ public:
 
     void start() {
         asio::error_code ignored;
-        socket_.set_option(asio::socket_base::keep_alive(true), ignored);
+        keep_alive(socket_);
         socket_.set_option(tcp::no_delay(true), ignored);
         const auto peer = socket_.remote_endpoint(ignored);
         address_ = peer.address().to_string();

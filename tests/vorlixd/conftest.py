@@ -45,12 +45,13 @@ class Lines:
 
 
 class Simulator:
-    def __init__(self, link):
+    def __init__(self, link, options=()):
         self.link = link
+        self.options = list(options)
         self.start()
 
     def start(self):
-        self.process = subprocess.Popen([SIM, "--link", self.link], stdout=subprocess.PIPE, text=True)
+        self.process = subprocess.Popen([SIM, "--link", self.link, *self.options], stdout=subprocess.PIPE, text=True)
         self.output = Lines(self.process.stdout)
         self.output.wait_for(r"^link: ")
 

@@ -7,7 +7,7 @@ import time
 
 import pytest
 
-from conftest import DAEMON, TOKEN, Daemon
+from conftest import DAEMON, TOKEN, Daemon, Simulator
 
 NO_ERROR = '0,"No error"'
 
@@ -397,3 +397,44 @@ def test_wai_holds_the_connection_until_the_warm_up_is_done(connect, box):
     assert session.query("STAT:OPER?;:OUTP?;:SYST:ERR?") == "256;1;" + NO_ERROR  # latched while it ran
     assert time.monotonic() - started >= 0.7
     assert session.query("STAT:OPER?") == "0"
+
+
+def open_session(resources, daemon):
+    session = resources.open_resource(f"TCPIP::127.0.0.1::{daemon.port()}::SOCKET")
+    session.read_termination = "\n"
+    session.write_termination = "\n"
+    session.timeout = 10000
+    session.write(f'SYST:PASS "{TOKEN}"')
+    return session
+
+
+def test_a_box_that_falls_silent_fails_the_command_and_is_made_dead_where_live(tmp_path, token_file, resources):
+    # The identification and the start's 14 commands, then OUTP ON; the next command gets no answer.
+    box = Simulator(str(tmp_path / "box"), ["--silent-after", "16"])
+    daemon = Daemon(["-p", box.link, "--listen", "127.0.0.1:0", "--token-file", str(token_file)])
+    try:
+        session = open_session(resources, daemon)
+        session.write("OUTP ON")
+        session.write("ROUT:CLOS (@1101)")
+        error = session.query("SYST:ERR?")
+        assert error.startswith('-240,"Hardware error;the box failed ""sx! od"": ')
+        # The safe-off gets no answer either.
+        assert error.endswith('; the outputs may be on"')
+        daemon.log.wait_for("box failure: the box failed")
+    finally:
+        daemon.stop()
+        box.kill()
+
+
+def test_connections_past_the_limit_are_refused(box, token_file, resources):
+    daemon = Daemon(["-p", box.link, "--listen", "127.0.0.1:0", "--token-file", str(token_file),
+                     "--max-connections", "1"])
+    try:
+        first = open_session(resources, daemon)
+        assert first.query("*OPC?") == "1"
+        extra = socket.create_connection(("127.0.0.1", daemon.port()), timeout=5)
+        assert extra.recv(100) == b""
+        daemon.log.wait_for("refused: 1 connections open")
+        assert first.query("*OPC?") == "1"
+    finally:
+        daemon.stop()
