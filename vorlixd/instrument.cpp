@@ -260,7 +260,8 @@ void instrument::run_unit(session& client, const program_unit& unit, std::option
             if (!box_.ensure_present()) box_.make_dead();
             const auto state = box_.acknowledged();
             if (!state || state->grid_short) box_.change({{box_command::kind::setgs, "off"}});
-            log_line(client.peer + ": *RST: the socket is dead");
+            tube_.reset();
+            log_line(client.peer + ": *RST: the socket is dead, tube mode left");
             return;
         }
         case command_id::tube:

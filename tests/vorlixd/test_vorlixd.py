@@ -80,13 +80,13 @@ def test_ranges_long_forms_and_compound_headers(connect, box):
     assert session.query("OUTPut:STATe?") == "0"
 
 
-def test_rst_makes_the_socket_dead_and_leaves_tube_mode_as_it_is(connect, box):
+def test_rst_makes_the_socket_dead_and_leaves_tube_mode(connect, box):
     session = connect()
     session.write('ROUT:TUBE "EL34"')
     session.write("OUTP:GSH ON")
     sent = sent_during(box, session, "*RST")
     assert sent == ["sx! od", "sx! reset"] + [f"sx! {pin} NC" for pin in range(1, 13)] + ["sgs! off"]
-    assert session.query("ROUT:TUBE?") == '"EL34"'
+    assert session.query("ROUT:TUBE?") == '""'
     assert session.query("ROUT:CLOS:STAT?") == "(@)"
 
 
