@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets (the link's reply handling, the setup reader)
+# Builds the libFuzzer targets (the link's reply handling, the setup reader,
+# the daemon's SCPI parser)
 # with clang in build-fuzz and runs each for a bounded time on a scratch
 # copy of its seed corpus. Usage: scripts/fuzz.sh [seconds-per-target, default 60]
 # Exits non-zero when a target crashes or breaks its invariant; the input
@@ -16,7 +17,7 @@ if ! [[ $seconds =~ ^[1-9][0-9]*$ ]]; then
 fi
 
 build=$root/build-fuzz
-targets=(connect command setup)
+targets=(connect command setup scpi)
 
 cxx=${CXX:-}
 if [ -z "$cxx" ]; then

@@ -16,7 +16,8 @@ declare -A groups=(
   [tests]="googletest libgtest-dev libgmock-dev
            xvfb xauth xdotool x11-utils locales
            clang libclang-rt-14-dev clang-format
-           python3-pytest mypy udev bash-completion"
+           python3-pytest mypy udev bash-completion
+           python3-pyvisa python3-pyvisa-py socat"
   [packages]="dpkg-dev file desktop-file-utils groff-base lintian appstream"
   # The Windows build (scripts/build-windows.sh) and its tests under Wine.
   [windows]="g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 nsis zip unzip"

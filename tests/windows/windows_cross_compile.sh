@@ -1,5 +1,5 @@
 #!/bin/bash
-# Compiles every source file of the link library and of the window for a
+# Compiles every source file of the link library, the window and the daemon for a
 # 64-bit Windows target (errors and warnings; nothing is linked), so
 # that the Windows branches keep compiling on a Linux machine.
 #
@@ -44,6 +44,10 @@ for tcl in "$tcl_include_dir"/*.h; do
     link "$tcl" "$headers/$(basename "$tcl")"
 done
 
+# The daemon's main names the version; the header is made by CMake.
+mkdir -p "$scratch_dir/generated/vorlix" || exit 1
+sed 's/@PROJECT_VERSION@/0.0/' "$source_dir/vorlix/version.hpp.in" >"$scratch_dir/generated/vorlix/version.hpp" || exit 1
+
 # Compiled to an object that is thrown away, not just parsed: some warnings
 # (an unused function, for one) only come when code is generated.
 flags=(-std=c++20 -c -Wall -Wextra -Wpedantic -Werror
@@ -51,7 +55,7 @@ flags=(-std=c++20 -c -Wall -Wextra -Wpedantic -Werror
        -I"$source_dir/vorlix/include" -I"$source_dir/vorlix/setup/include" -I"$source_dir/vorlix/vocabulary/include"
        -I"$source_dir/vorlix/text/include" -I"$source_dir/vorlix/library/include" -I"$source_dir/vorlix/rules/include"
        -I"$source_dir/vorlix/tool/include" -I"$source_dir/vorlix/audit/include"
-       -I"$source_dir/vorlix_gui"
+       -I"$source_dir/vorlix_gui" -I"$source_dir/vorlixd" -I"$scratch_dir/generated"
        -isystem "$headers" -isystem "$stand_in_dir")
 
 files=("$source_dir"/vorlix/src/*.cpp
@@ -63,7 +67,8 @@ files=("$source_dir"/vorlix/src/*.cpp
        "$source_dir"/vorlix/audit/src/windows/*.cpp
        "$source_dir"/vorlix_gui/environment/*/*.cpp
        "$source_dir"/vorlix_gui/tk/*.cpp
-       "$source_dir"/vorlix_gui/app/*.cpp)
+       "$source_dir"/vorlix_gui/app/*.cpp
+       "$source_dir"/vorlixd/*.cpp)
 
 output=$scratch_dir/output
 rm -rf "$output"
