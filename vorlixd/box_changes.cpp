@@ -88,7 +88,10 @@ public:
         std::unique_lock guard(mutex_);
         vorlix::box_steps steps;
         for (const auto& command : commands) steps.push_back(step_of(command));
-        run(guard, [&](vorlix::step_hooks& hooks) { vorlix::run_steps(steps, hooks); });
+        // A cold change sends no od when the box has acknowledged its outputs off.
+        const auto start =
+            known_ && !state_.output ? vorlix::outputs_before::acknowledged_off : vorlix::outputs_before::may_be_on;
+        run(guard, [&](vorlix::step_hooks& hooks) { vorlix::run_steps(steps, hooks, start); });
     }
 
     void make_dead() override {

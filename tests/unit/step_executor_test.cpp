@@ -89,6 +89,17 @@ TEST(check_steps, takes_every_list_the_sequences_make) {
     EXPECT_NO_THROW(check_steps(stages_of(wiring_steps(plan)).back()));
 }
 
+// A caller that saw the od acknowledged may move relays without another,
+// until its own oe.
+TEST(check_steps, takes_relays_first_only_after_an_acknowledged_od) {
+    const box_steps cold_change{pin_step(3, source::hv1), grid_short_step(false), outputs_on_step()};
+    EXPECT_THROW(check_steps(cold_change), std::logic_error);
+    EXPECT_NO_THROW(check_steps(cold_change, outputs_before::acknowledged_off));
+    EXPECT_THROW(
+        check_steps({outputs_on_step(), wait_step(1s), pin_step(1, source::gnd)}, outputs_before::acknowledged_off),
+        std::logic_error);
+}
+
 TEST(run_steps, waits_for_quiet_before_each_wait_and_at_the_end) {
     recorded_hooks hooks;
     const box_steps steps{say_step("Warm-up"),

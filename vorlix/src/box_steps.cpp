@@ -62,9 +62,8 @@ box_step wait_step(std::chrono::milliseconds duration) {
     return {box_step::kind::wait, 0, source::null, false, duration, {}};
 }
 
-void check_steps(const box_steps& steps) {
-    // Nothing is known of the box before the list: its outputs may be on.
-    bool outputs_may_be_on = true;
+void check_steps(const box_steps& steps, outputs_before start) {
+    bool outputs_may_be_on = start == outputs_before::may_be_on;
     bool stage_ended_by_oe = false;
     for (const auto& step : steps) {
         if (step.what == box_step::kind::wait) {

@@ -2,9 +2,9 @@
 
 namespace vorlix {
 
-void run_steps(const box_steps& steps, step_hooks& hooks, step_progress& progress) {
+void run_steps(const box_steps& steps, step_hooks& hooks, step_progress& progress, outputs_before start) {
     progress = {};
-    check_steps(steps);
+    check_steps(steps, start);
     for (; progress.at < steps.size(); ++progress.at) {
         const box_step& step = steps[progress.at];
         switch (step.what) {
@@ -31,9 +31,9 @@ void run_steps(const box_steps& steps, step_hooks& hooks, step_progress& progres
     hooks.await_quiet();
 }
 
-step_progress run_steps(const box_steps& steps, step_hooks& hooks) {
+step_progress run_steps(const box_steps& steps, step_hooks& hooks, outputs_before start) {
     step_progress progress;
-    run_steps(steps, hooks, progress);
+    run_steps(steps, hooks, progress, start);
     return progress;
 }
 

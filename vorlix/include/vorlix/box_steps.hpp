@@ -60,12 +60,16 @@ box_step wait_step(std::chrono::milliseconds duration);
 // enough that a typo (3000 for 30) shows at once.
 inline constexpr std::chrono::seconds longest_wait{600};
 
+// What is known of the outputs before a list: nothing, unless the caller
+// saw the box acknowledge an od since its last oe.
+enum class outputs_before { may_be_on, acknowledged_off };
+
 // Throws std::logic_error when the list could harm a tube or hang: a relay
 // step while the outputs may be on (they may be at the list's start, and
 // are from an oe until an od), a box step after an oe before the next wait
 // (the oe ends its stage), or a wait that is not above zero and at most
 // longest_wait.
-void check_steps(const box_steps& steps);
+void check_steps(const box_steps& steps, outputs_before start = outputs_before::may_be_on);
 
 // The list cut at its waits: the stages a front end sends with its own
 // countdown between them. The waits themselves are left out.

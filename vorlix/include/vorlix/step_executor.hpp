@@ -43,8 +43,9 @@ struct step_progress {
 };
 
 // Runs the list; progress tells how far it got, also when it throws.
-void run_steps(const box_steps& steps, step_hooks& hooks, step_progress& progress);
+void run_steps(const box_steps& steps, step_hooks& hooks, step_progress& progress,
+               outputs_before start = outputs_before::may_be_on);
 // The same, for a caller that needs no progress.
-step_progress run_steps(const box_steps& steps, step_hooks& hooks);
+step_progress run_steps(const box_steps& steps, step_hooks& hooks, outputs_before start = outputs_before::may_be_on);
 
 }  // namespace vorlix
