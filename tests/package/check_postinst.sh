@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs the package's postinst against a made-up machine: a private mount
 # namespace puts a fake /sys (two USB devices, one of them a box, and a
-# box's interface) and /run over the real ones, and a fake udevadm on PATH
-# records its calls. Nothing on the machine itself changes.
+# box's interface) and /run over the real ones, a copy of /etc over the real
+# one, and a fake udevadm on PATH records its calls. Nothing on the machine
+# itself changes.
 #
 # Usage: check_postinst.sh DEB
 set -euo pipefail
@@ -59,13 +60,39 @@ cases=(
   "not a configuration|udev box|abort-upgrade||"
   "reload fails|udev box reload|configure|$reload|could not reload the udev rules"
   "trigger fails|udev box trigger|configure|$reload;$trigger|re-plug them"
+  "token kept|udev token|configure|$reload|"
 )
+
+cp -a /etc "$work/etc-original"
+
+# The daemon's token after a case: made once, 64 hex digits, group dialout,
+# mode 0640; one that was there stays as it was.
+check_token() {
+  local name=$1 machine=$2 argument=$3 token=/etc/vorlix/token
+  if [[ " $machine " == *" token "* ]]; then
+    [ "$(cat "$token")" = "kept" ] && [ "$(stat -c %a "$token")" = 600 ] ||
+      failures+=("$name: the token that was there was replaced or changed")
+  elif [ "$argument" = configure ]; then
+    [ -f "$token" ] || { failures+=("$name: no $token made"); return; }
+    grep -qxE '[0-9a-f]{64}' "$token" || failures+=("$name: the token is not 64 hex digits: $(cat "$token")")
+    [ "$(stat -c %a:%G "$token")" = 640:dialout ] ||
+      failures+=("$name: the token is $(stat -c %a:%G "$token"), expected 640:dialout")
+    [ -z "$(find /etc/vorlix -name '.token*')" ] || failures+=("$name: a temporary token file is left")
+  elif [ -e "$token" ]; then
+    failures+=("$name: a token was made for '$argument'")
+  fi
+}
 
 failures=()
 for case in "${cases[@]}"; do
   IFS='|' read -r name machine argument expected_calls expected_error <<<"$case"
   mount -t tmpfs tmpfs /sys
   mount -t tmpfs tmpfs /run
+  rm -rf "$work/etc" && cp -a "$work/etc-original" "$work/etc" && rm -rf "$work/etc/vorlix"
+  mount --bind "$work/etc" /etc
+  if [[ " $machine " == *" token "* ]]; then
+    mkdir -p /etc/vorlix && echo kept >/etc/vorlix/token && chmod 0600 /etc/vorlix/token
+  fi
   [[ " $machine " == *" box "* ]] && make_sys /sys || mkdir -p /sys/bus/usb/devices
   [[ " $machine " == *" udev "* ]] && mkdir -p /run/udev
   log=$work/calls
@@ -75,6 +102,8 @@ for case in "${cases[@]}"; do
     VORLIX_RELOAD_STATUS=$([[ " $machine " == *" reload "* ]] && echo 1 || echo 0) \
     VORLIX_TRIGGER_STATUS=$([[ " $machine " == *" trigger "* ]] && echo 1 || echo 0) \
     "$postinst" "$argument" >"$work/out" 2>"$work/err" || status=$?
+  check_token "$name" "$machine" "$argument"
+  umount /etc
   umount /run
   umount /sys
 
@@ -90,6 +119,6 @@ done
 
 if [ ${#failures[@]} -gt 0 ]; then
   printf '  %s\n' "${failures[@]}" >&2
-  fail "postinst does not apply the udev rule as it should"
+  fail "postinst does not apply the udev rule or make the token as it should"
 fi
-echo "postinst reloads the rules and triggers the attached box in all ${#cases[@]} cases"
+echo "postinst reloads the rules, triggers the attached box and keeps one token in all ${#cases[@]} cases"
