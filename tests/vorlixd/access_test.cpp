@@ -52,7 +52,8 @@ protected:
     void write(const std::string& text) {
         std::ofstream(folder / "token", std::ios::binary) << text;
         // The folder is the service's own: bits that a token file may not have are no fault here.
-        fs::permissions(folder / "token", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        fs::permissions(folder / "token", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                              fs::perms::others_read);
     }
     void TearDown() override { fs::remove_all(folder); }
 };
