@@ -1,5 +1,5 @@
 # The Windows packages. `cpack -G ZIP` in the build directory writes
-# vorlix-<version>-windows-x64.zip: one folder holding vorlix.exe,
+# vorlix-<version>-windows-x64.zip: one folder holding vorlix.exe, vorlixd.exe,
 # vorlix_gui.exe, the DLLs of Tcl, Tk and zlib, Tcl/Tk's script library in
 # lib\, and the window's icon and catalogues; unpacked anywhere, it runs.
 # scripts/windows/package.sh makes the 64-bit installer from the same files

@@ -5,6 +5,7 @@
 #include <asio/signal_set.hpp>
 #include <asio/steady_timer.hpp>
 #include <csignal>
+#include <cstdlib>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -88,7 +89,7 @@ int main(int argc, char** argv) {
     try {
         app.parse(argc, argv);
         if (options.port.empty() && options.serial.empty()) throw CLI::RequiredError("one of --port and --serial");
-        if (options.token_file.empty() && !options.insecure_no_token)
+        if (options.token_file.empty() && !options.insecure_no_token && !std::getenv("CREDENTIALS_DIRECTORY"))
             throw CLI::RequiredError("--token-file (or --insecure-no-token on loopback)");
     } catch (const CLI::ParseError& error) {
         return app.exit(error) == 0 ? 0 : 2;
@@ -104,8 +105,10 @@ int main(int argc, char** argv) {
                 if (!endpoint.address().is_loopback())
                     throw std::invalid_argument("--insecure-no-token is refused for " +
                                                 vorlixd::endpoint_text(endpoint) + ", which is not loopback");
-        } else {
+        } else if (!options.token_file.empty()) {
             settings.token = vorlixd::read_token_file(options.token_file);
+        } else {
+            settings.token = *vorlixd::read_credential_token(std::getenv("CREDENTIALS_DIRECTORY"));
         }
     } catch (const std::exception& error) {
         std::cerr << "vorlixd: error: " << error.what() << std::endl;

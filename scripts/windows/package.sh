@@ -40,7 +40,7 @@ stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 unzip -q "$build/$name.zip" -d "$stage"
 root=$stage/$name
-for program in vorlix.exe vorlix_gui.exe; do
+for program in vorlix.exe vorlix_gui.exe vorlixd.exe; do
     [ -f "$root/$program" ] || { echo "package.sh: the ZIP has no $program" >&2; exit 1; }
 done
 

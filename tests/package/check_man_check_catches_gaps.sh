@@ -2,13 +2,14 @@
 # The manual-page check must notice what it is there for: each case plants one
 # fault in a copy of the pages and expects the check to fail and name it.
 #
-# Usage: check_man_check_catches_gaps.sh MAN1_DIR VORLIX_TOOL VORLIX_SIM
+# Usage: check_man_check_catches_gaps.sh MAN1_DIR VORLIX_TOOL VORLIX_SIM VORLIXD
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
 man1=$1
 tool=$2
 simulator=$3
+daemon=$4
 check=$(dirname "$0")/check_man_pages.sh
 command -v groff >/dev/null 2>&1 || skip "groff is not installed (Debian package groff-base)"
 
@@ -23,6 +24,8 @@ cases=(
   'vorlix_gui.1|s/^\.TH VORLIX_GUI /.TH VORLIX-GUI /|has the title'
   'vorlix-sim.1|s/max\\-split\\-gap/max\\-gap/g|does not document --max-split-gap'
   'vorlix-sim.1|s/\\-\\-seed/\\-\\-sead/g|does not document --seed'
+  'vorlixd.8|s/max\\-connections/max\\-connexions/g|does not document --max-connections'
+  'vorlixd.8|/^\.SH OPTIONS/i .BX unknown macro|groff warns on vorlixd.8'
 )
 
 failures=()
@@ -33,7 +36,7 @@ for case in "${cases[@]}"; do
   sed -i "$plant" "$work/man1/$page"
   cmp -s "$man1/$page" "$work/man1/$page" && { failures+=("'$plant' changed nothing in $page"); continue; }
 
-  if report=$("$check" "$work/man1" "$tool" "$simulator" 2>&1); then
+  if report=$("$check" "$work/man1" "$tool" "$simulator" "$daemon" 2>&1); then
     failures+=("passed with '$plant' in $page")
   elif ! grep -qF -- "$expected" <<<"$report"; then
     failures+=("with '$plant' in $page the report lacks '$expected': $report")

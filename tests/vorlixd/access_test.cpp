@@ -45,5 +45,34 @@ TEST_F(TokenFile, EmptyOrMissingIsRefused) {
     EXPECT_THROW(read_token_file(file), access_error);
 }
 
+class Credentials : public ::testing::Test {
+protected:
+    fs::path folder = fs::path(::testing::TempDir()) / "vorlixd_credentials_test";
+    void SetUp() override { fs::create_directories(folder); }
+    void write(const std::string& text) {
+        std::ofstream(folder / "token", std::ios::binary) << text;
+        // The folder is the service's own: bits that a token file may not have are no fault here.
+        fs::permissions(folder / "token", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                              fs::perms::others_read);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+};
+
+TEST_F(Credentials, TheTokenWithoutItsLineFeed) {
+    write("0123456789abcdef\n");
+    EXPECT_EQ(read_credential_token(folder.string().c_str()), "0123456789abcdef");
+}
+
+TEST_F(Credentials, NoFolderNamedGivesNoToken) {
+    EXPECT_EQ(read_credential_token(nullptr), std::nullopt);
+    EXPECT_EQ(read_credential_token(""), std::nullopt);
+}
+
+TEST_F(Credentials, AMissingOrEmptyCredentialIsRefused) {
+    EXPECT_THROW(read_credential_token(folder.string().c_str()), access_error);
+    write("\n");
+    EXPECT_THROW(read_credential_token(folder.string().c_str()), access_error);
+}
+
 }  // namespace
 }  // namespace vorlixd

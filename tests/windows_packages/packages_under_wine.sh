@@ -7,7 +7,7 @@
 # zip:       the ZIP holds one folder with the programs, their DLLs,
 #            Tcl/Tk's library and the tube library and nothing of a Linux
 #            installation; unpacked into a folder with a blank in its name,
-#            both programs run, the window as a bundle with its own Tcl/Tk
+#            the programs run, the window as a bundle with its own Tcl/Tk
 #            even when the user's TCL_LIBRARY names another, and vorlix.exe
 #            lists every shipped tube type.
 # installer: installs silently (/S) into Program Files with a Start-menu
@@ -72,6 +72,13 @@ check_tool() {
     [ "$out" = "vorlix.exe $version" ] || fail "$1 --version printed \"$out\""
 }
 
+# The daemon starts from the package's folder.
+check_daemon() {
+    local out
+    out=$(wine "$1" --version | tr -d '\r') || fail "$1 --version failed"
+    [ "$out" = "vorlixd $version" ] || fail "$1 --version printed \"$out\""
+}
+
 # The tube files of the source tree, one a line, as FOLDER/NAME.toml.
 shipped_tube_files() {
     (cd "$shipped_tubes" && find . -maxdepth 1 -name '*.toml' | sed "s|^\./|$1/|" | LC_ALL=C sort)
@@ -121,7 +128,7 @@ zip)
     listing=$(unzip -Z1 "$zip")
     outside=$(grep -v "^$name/" <<<"$listing" || true)
     [ -z "$outside" ] || fail "the ZIP has entries outside its folder: $outside"
-    for entry in vorlix.exe vorlix_gui.exe tcl86.dll tk86.dll zlib1.dll ombrata.ico \
+    for entry in vorlix.exe vorlix_gui.exe vorlixd.exe tcl86.dll tk86.dll zlib1.dll ombrata.ico \
         locale/de/LC_MESSAGES/vorlix_app.mo lib/tcl8.6/init.tcl lib/tk8.6/tk.tcl \
         LICENSE.txt licenses/tcl.txt licenses/tk.txt licenses/zlib.txt licenses/libintl.txt licenses/LGPL-2.1.txt; do
         grep -qx "$name/$entry" <<<"$listing" || fail "the ZIP has no $entry"
@@ -137,6 +144,7 @@ zip)
     folder="$work/drive/portable vorlix/$name"
     windows_folder=$(winepath -w "$folder" 2>/dev/null)
     check_tool "$folder/vorlix.exe"
+    check_daemon "$folder/vorlixd.exe"
     check_tube_library "$folder"
     # A TCL_LIBRARY of another Tcl would break a Tcl that believed it.
     check_window "$folder/vorlix_gui.exe" "$windows_folder" 'TCL_LIBRARY=C:\Tcl\lib\tcl8.5' 'TK_LIBRARY=C:\Tcl\lib\tk8.5'
@@ -159,7 +167,7 @@ installer)
     files_on_c >"$work/before"
 
     wine "$installer" /S || fail "the silent installation failed"
-    for file in vorlix.exe vorlix_gui.exe uninstall.exe tcl86.dll tk86.dll zlib1.dll ombrata.ico \
+    for file in vorlix.exe vorlix_gui.exe vorlixd.exe uninstall.exe tcl86.dll tk86.dll zlib1.dll ombrata.ico \
         locale/de/LC_MESSAGES/vorlix_app.mo lib/tcl8.6/init.tcl lib/tk8.6/tk.tcl; do
         [ -f "$unix_target/$file" ] || fail "the installation has no $file"
     done
@@ -170,6 +178,7 @@ installer)
     grep -Fq "\"$target\\uninstall.exe\"" <<<"$entry" || fail "uninstall entry without the uninstaller: $entry"
 
     check_tool "$unix_target/vorlix.exe"
+    check_daemon "$unix_target/vorlixd.exe"
     installed_tubes=$(cd "$unix_target" && find tubes -type f | LC_ALL=C sort)
     [ "$installed_tubes" = "$(shipped_tube_files tubes)" ] ||
         fail "the installation's tubes\\ is not the tube library: $(echo $installed_tubes)"
