@@ -184,12 +184,15 @@ TEST(tube_index_file, is_in_the_user_s_cache_folder) {
             return fs::path(found->second);
         };
     };
+#ifndef _WIN32
+    // A path from the root is absolute only where there are no drives.
     EXPECT_EQ(posix_tube_index_file(from({{"XDG_CACHE_HOME", "/c"}, {"HOME", "/h"}})),
               fs::path("/c") / "vorlix" / "tube-index");
     EXPECT_EQ(posix_tube_index_file(from({{"XDG_CACHE_HOME", "c"}, {"HOME", "/h"}})),
               fs::path("/h") / ".cache" / "vorlix" / "tube-index")
         << "a relative XDG_CACHE_HOME counts for nothing";
     EXPECT_EQ(posix_tube_index_file(from({})), std::nullopt);
+#endif
     EXPECT_EQ(windows_tube_index_file(from({{"LOCALAPPDATA", "C:/L"}, {"APPDATA", "C:/A"}})),
               fs::path("C:/L") / "vorlix" / "tube-index");
     EXPECT_EQ(windows_tube_index_file(from({{"APPDATA", "C:/A"}})), std::nullopt);
