@@ -173,10 +173,19 @@ int run(const settings& config) {
               [&] { library_connects.push_back(time_one(library_connect)); },
               [&] { library_applies.push_back(time_one(library_apply)); }});
 
-    // Whole programs.
+    // Whole programs and the window. Their audit log goes to a folder of
+    // the benchmark's own, so that the user's log neither grows nor shapes
+    // the figures.
+    const auto audit_folder =
+        std::filesystem::temp_directory_path() / ("vorlix-bench-audit-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(audit_folder);
+    ::setenv("VORLIX_AUDIT", (audit_folder / "audit.jsonl").c_str(), 1);
     std::vector<std::string> tool_arguments{"-p", port, "6SN7.cfg"};
     tool_arguments.insert(tool_arguments.end(), tool_pins.begin(), tool_pins.end());
+    std::vector<std::string> floor_arguments{port, "id!", "!end id!"};
+    for (const auto& c : commands) floor_arguments.insert(floor_arguments.end(), {c.frame_text(), c.end_marker()});
     std::vector<duration> true_runs;
+    std::vector<duration> floor_program_runs;
     std::vector<duration> tool_runs;
     std::vector<duration> version_runs;
     long true_rss = 0;
@@ -189,6 +198,12 @@ int run(const settings& config) {
     };
     auto run_true = [&] { true_runs.push_back(run_to_end(VORLIX_BENCH_TRUE_PATH, {}).elapsed); };
     auto run_tool = [&] { tool_runs.push_back(tool_run(peak_memory::not_measured).elapsed); };
+    auto run_floor_program = [&] {
+        auto end = run_to_end(VORLIX_BENCH_FLOOR_PATH, floor_arguments);
+        if (end.exit_status != 0)
+            throw std::runtime_error("the floor program failed with status " + std::to_string(end.exit_status));
+        floor_program_runs.push_back(end.elapsed);
+    };
     for (int i = 0; i < 10; ++i) {
         true_rss = std::max(true_rss, run_to_end(VORLIX_BENCH_TRUE_PATH, {}, peak_memory::measured).max_rss_kib);
         tool_rss = std::max(tool_rss, tool_run(peak_memory::measured).max_rss_kib);
@@ -203,13 +218,10 @@ int run(const settings& config) {
             throw std::runtime_error("vorlix --tube failed with status " + std::to_string(end.exit_status));
         tube_runs.push_back(end.elapsed);
     };
-    in_turns(config.processes, 1, {run_true, run_tool, run_version, run_tube});
+    in_turns(config.processes, 1, {run_true, run_floor_program, run_tool, run_version, run_tube});
 
     // The same run with its audit log written, and with a log that cannot
     // be (its folder is a file): what the lines cost beyond the rest.
-    const auto audit_folder =
-        std::filesystem::temp_directory_path() / ("vorlix-bench-audit-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(audit_folder);
     std::ofstream(audit_folder / "not-a-folder") << "\n";
     std::vector<duration> logged_runs;
     std::vector<duration> unlogged_runs;
@@ -222,8 +234,7 @@ int run(const settings& config) {
         unlogged_runs.push_back(tool_run(peak_memory::not_measured).elapsed);
     };
     in_turns(config.processes, 1, {run_logged, run_unlogged});
-    ::unsetenv("VORLIX_AUDIT");
-    std::filesystem::remove_all(audit_folder);
+    ::setenv("VORLIX_AUDIT", (audit_folder / "audit.jsonl").c_str(), 1);
 
     const auto floor_trip = summarize(floor_trips);
     const auto setx = summarize(setx_trips);
@@ -233,6 +244,7 @@ int run(const settings& config) {
     const auto library_connect_time = summarize(library_connects);
     const auto version_time = summarize(version_runs);
     const auto true_time = summarize(true_runs);
+    const auto floor_program_time = summarize(floor_program_runs);
     const auto tool_time = summarize(tool_runs);
     const auto tube_time = summarize(tube_runs);
     const auto logged_time = summarize(logged_runs);
@@ -265,9 +277,18 @@ int run(const settings& config) {
     row("start of a trivial C++ program (posix_spawn, wait4)", true_time, "", "");
     row("`vorlix --version`: start, parse, exit", version_time,
         ratio_text(ratio(version_time.median, true_time.median)) + " × trivial program", "");
-    const double tool_ratio = ratio(tool_time.median, true_time.median + floor_apply_time.median);
+    row("floor program: the trivial program with the floor apply inside, whole program", floor_program_time,
+        ratio_text(ratio(floor_program_time.median, true_time.median + floor_apply_time.median)) +
+            " × (trivial program + floor apply)",
+        "");
+    // The floor program's bytes cross between processes as the tool's do;
+    // the sum of the two medians above leaves that out.
+    const double tool_ratio = ratio(tool_time.median, floor_program_time.median);
     row("`vorlix -p PORT 6SN7.cfg` + 12 pins, whole program", tool_time,
-        ratio_text(tool_ratio) + " × (trivial program + floor apply)", verdict(tool_ratio, 1.1));
+        ratio_text(tool_ratio) + " × floor program; " +
+            ratio_text(ratio(tool_time.median, true_time.median + floor_apply_time.median)) +
+            " × (trivial program + floor apply)",
+        verdict(tool_ratio, 1.0));
     const double tube_ratio = ratio(tube_time.median, tool_time.median);
     row("`vorlix -p PORT --tube 6SN7`: the same pins from the tube library, whole program", tube_time,
         ratio_text(tube_ratio) + " × the 12 pins typed", verdict(tube_ratio, 1.1));
@@ -288,7 +309,7 @@ int run(const settings& config) {
         const double click_ratio = ratio(clicks.median, floor_beside.median);
         row("floor: apply, in turns with the window's clicks", floor_beside, "", "");
         row("window: `apply_vorlix_settings` from a click on the matrix to its return", clicks,
-            ratio_text(click_ratio) + " × floor apply in turns with it", verdict(click_ratio, 1.3));
+            ratio_text(click_ratio) + " × floor apply in turns with it", verdict(click_ratio, 1.2));
         row("window: `vorlix_gui` start to an idle, mapped window (Xvfb)", start_ups,
             ratio_text(ratio(start_ups.median, true_time.median)) + " × trivial program", "");
         std::cout << "\nPeak memory (largest of all runs): `vorlix` " << mib_text(tool_rss) << " (target ≤ 8 MiB), "
@@ -305,6 +326,8 @@ int run(const settings& config) {
     }
     std::cout << "\nWire time at 38400 baud 8N1 (10 bits a byte) for the same bytes: one round trip "
               << wire_text(trip_bytes) << "; a whole apply " << wire_text(apply_bytes) << ".\n";
+    ::unsetenv("VORLIX_AUDIT");
+    std::filesystem::remove_all(audit_folder);
     return 0;
 }
 
