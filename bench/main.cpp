@@ -281,13 +281,12 @@ int run(const settings& config) {
         ratio_text(ratio(floor_program_time.median, true_time.median + floor_apply_time.median)) +
             " × (trivial program + floor apply)",
         "");
-    // The floor program's bytes cross between processes as the tool's do;
-    // the sum of the two medians above leaves that out.
-    const double tool_ratio = ratio(tool_time.median, floor_program_time.median);
+    // The target is held against the sum; the floor program, whose bytes
+    // cross between processes as the tool's do, is shown beside it.
+    const double tool_ratio = ratio(tool_time.median, true_time.median + floor_apply_time.median);
     row("`vorlix -p PORT 6SN7.cfg` + 12 pins, whole program", tool_time,
-        ratio_text(tool_ratio) + " × floor program; " +
-            ratio_text(ratio(tool_time.median, true_time.median + floor_apply_time.median)) +
-            " × (trivial program + floor apply)",
+        ratio_text(tool_ratio) + " × (trivial program + floor apply); " +
+            ratio_text(ratio(tool_time.median, floor_program_time.median)) + " × floor program",
         verdict(tool_ratio, 1.0));
     const double tube_ratio = ratio(tube_time.median, tool_time.median);
     row("`vorlix -p PORT --tube 6SN7`: the same pins from the tube library, whole program", tube_time,
