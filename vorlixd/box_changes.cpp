@@ -61,6 +61,7 @@ public:
             identity_ = {link_.sn.value_or(""),
                          link_.fw_major.value_or("") + (link_.fw_minor ? "." + *link_.fw_minor : "")};
             log_ << "box connected on " << *port << '\n';
+            if (connected_on) connected_on(*port);
             known_ = false;
         }
         if (known_) return false;
