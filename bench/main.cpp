@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "child_run.hpp"
+#include "daemon_figures.hpp"
 #include "plain_port.hpp"
 #include "samples.hpp"
 #include "vorlix/vorlix_comm.hpp"
@@ -60,6 +61,7 @@ struct settings {
     std::size_t processes = 200;
     std::size_t clicks = 200;
     std::size_t start_ups = 12;
+    std::size_t daemon_changes = 1000;
     bool window = true;
 };
 
@@ -111,6 +113,24 @@ void row(const std::string& what, const summary& s, const std::string& ratio_cel
 
 std::string verdict(double value, double limit) {
     return (value <= limit ? "≤ " : "**missed**: ≤ ") + ratio_text(limit);
+}
+
+void daemon_rows(const daemon_figures& daemon) {
+    std::cout << "\n`vorlixd` on a box simulator of its own, one client over loopback with TCP_NODELAY; the floor's "
+                 "round trip with the box runs on another simulator in the same process.\n\n"
+              << "| What | Runs | Median | p90 | Ratio | Target |\n|---|---|---|---|---|---|\n";
+    row("floor: one round trip with the box (`sx! 1 HV1`, plain system calls)", daemon.floor_box_trip, "", "");
+    row("floor: one loopback TCP round trip (a line out, the same line back)", daemon.floor_tcp_trip, "", "");
+    const duration floor = daemon.floor_box_trip.median + daemon.floor_tcp_trip.median;
+    const double alone_ratio = ratio(daemon.change_alone.median, floor);
+    row("`ROUT:CLOS (@1103);*OPC?` to `vorlixd`, alone", daemon.change_alone,
+        ratio_text(alone_ratio) + " × (box round trip + TCP round trip)", verdict(alone_ratio, 1.2));
+    const double beside_ratio = ratio(daemon.change_beside_pollers.median, daemon.change_alone.median);
+    row("the same, while 63 other connections poll `ROUT:CLOS:STAT?` (" + std::to_string(daemon.polls) +
+            " polls answered)",
+        daemon.change_beside_pollers, ratio_text(beside_ratio) + " × alone", verdict(beside_ratio, 1.25));
+    std::cout << "\nPeak memory of `vorlixd` with 64 connections: " << mib_text(daemon.resident_kib)
+              << " (target < 8 MiB).\n";
 }
 
 int run(const settings& config) {
@@ -323,6 +343,7 @@ int run(const settings& config) {
                   << " (target ≤ 8 MiB), trivial C++ program " << mib_text(true_rss)
                   << ". Window figures: not measured.\n";
     }
+    daemon_rows(measure_daemon(VORLIX_DAEMON_PATH, config.daemon_changes));
     std::cout << "\nWire time at 38400 baud 8N1 (10 bits a byte) for the same bytes: one round trip "
               << wire_text(trip_bytes) << "; a whole apply " << wire_text(apply_bytes) << ".\n";
     ::unsetenv("VORLIX_AUDIT");
@@ -343,6 +364,7 @@ int main(int argc, char** argv) {
             config.processes = 20;
             config.clicks = 24;
             config.start_ups = 3;
+            config.daemon_changes = 100;
         } else if (option == "--no-window") {
             config.window = false;
         } else {

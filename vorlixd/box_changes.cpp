@@ -61,6 +61,7 @@ public:
             identity_ = {link_.sn.value_or(""),
                          link_.fw_major.value_or("") + (link_.fw_minor ? "." + *link_.fw_minor : "")};
             log_ << "box connected on " << *port << '\n';
+            if (connected_on) connected_on(*port);
             known_ = false;
         }
         if (known_) return false;
@@ -132,7 +133,13 @@ private:
             }
             guard_.lock();
         }
-        void await_quiet() override { owner_.link_.await_quiet(); }
+        // The link stays open, and every command first takes what came
+        // since the last one, a stray answer with it: a quiet wait at the
+        // end of a change would only hold back the client's reply. Before
+        // a warm-up's waits it still tells the box's state first.
+        void await_quiet() override {
+            if (wait_) owner_.link_.await_quiet();
+        }
 
         const std::optional<box_command>& failing() const { return current_; }
 

@@ -42,6 +42,9 @@ class box_changes {
 public:
     virtual ~box_changes() = default;
 
+    // Told the port each time the box is connected on one.
+    std::function<void(const std::string& port)> connected_on;
+
     // Connects when not connected, and makes the socket dead then (a box
     // that comes back may hold anything), or when its state is unknown.
     // Throws box_missing, box_failed. True when it made the socket dead.

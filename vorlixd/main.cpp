@@ -15,6 +15,7 @@
 #include "box_changes.hpp"
 #include "instrument.hpp"
 #include "listen_address.hpp"
+#include "runtime_record.hpp"
 #include "server.hpp"
 #include "vorlix/box_ports.hpp"
 #include "vorlix/installed_tubes.hpp"
@@ -118,6 +119,8 @@ int main(int argc, char** argv) {
     try {
         asio::io_context io;
         auto box = vorlixd::make_link_box_changes(locator_of(options), std::cerr);
+        vorlixd::runtime_record record(std::cerr);
+        box->connected_on = [&record](const std::string& connected) { record.box_port(connected); };
         vorlixd::instrument device(*box, library_type, settings, std::cerr);
         device.warm_up_done = [&io, &device] { asio::post(io, [&device] { device.finish_warm_up(); }); };
         bool missing = false;
@@ -129,6 +132,7 @@ int main(int argc, char** argv) {
             missing = true;
         }
         vorlixd::server listeners(io, device, endpoints, {options.max_connections}, std::cerr);
+        record.listening(listeners.endpoints());
         for (const auto& endpoint : listeners.endpoints())
             std::cerr << "listening on " << vorlixd::endpoint_text(endpoint) << std::endl;
 

@@ -15,6 +15,7 @@ NO_ERROR = '0,"No error"'
 def sent_during(box, session, message):
     """What the box received for the message; *OPC? answers once the earlier ones are done."""
     session.query("*OPC?")
+    time.sleep(0.1)  # the earlier commands' log lines too
     before = len(box.commands())
     session.write(message)
     session.query("*OPC?")

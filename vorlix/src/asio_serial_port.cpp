@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "port_platform.hpp"
+#include "vorlix/daemon_record.hpp"
 #include "vorlix/output_drain.hpp"
 #include "vorlix/serial_port.hpp"
 
@@ -147,10 +148,31 @@ private:
     std::string buffer_;
 };
 
+// The lock's "would block", exclusive mode's "busy"; Windows says "access
+// denied" for a COM port another program has open.
+bool held_by_another(const std::error_code& code) {
+    for (auto condition : {std::errc::device_or_resource_busy, std::errc::resource_unavailable_try_again,
+                           std::errc::operation_would_block
+#ifdef _WIN32
+                           ,
+                           std::errc::permission_denied
+#endif
+         })
+        if (code == condition) return true;
+    return false;
+}
+
 }  // namespace
 
 std::unique_ptr<serial_port> open_serial_port(const std::string& name, const port_settings& settings) {
-    return std::make_unique<asio_serial_port>(name, settings);
+    try {
+        return std::make_unique<asio_serial_port>(name, settings);
+    } catch (const serial_error& error) {
+        if (!held_by_another(error.code())) throw;
+        const auto holder = daemon_holding(name, daemon_record_folders());
+        if (!holder) throw;
+        throw port_held_by_daemon(name, *holder, error.code());
+    }
 }
 
 }  // namespace vorlix

@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "interruption.hpp"
+#include "vorlix/daemon_record.hpp"
 #include "vorlix/serial_port.hpp"
 
 namespace vorlix {
@@ -29,6 +30,8 @@ bool any_of(const std::error_code& code, std::initializer_list<std::errc> condit
 std::optional<std::string> port_error_hint(const std::exception& error) {
     const auto* serial = dynamic_cast<const serial_error*>(&error);
     if (!serial || !serial->code()) return std::nullopt;
+    // Its text says where to go instead.
+    if (dynamic_cast<const port_held_by_daemon*>(serial)) return std::nullopt;
     const auto& code = serial->code();
 #ifdef _WIN32
     // Windows refuses a COM port that another program holds with "access denied".

@@ -2,6 +2,7 @@
 
 #include "error_hint.hpp"
 #include "interruption.hpp"
+#include "vorlix/daemon_record.hpp"
 #include "vorlix/errors.hpp"
 
 namespace vorlix {
@@ -14,6 +15,8 @@ std::string failure_line(const std::exception& error, const run_record& record) 
     // These name their command and what the box did themselves.
     if (dynamic_cast<const stray_marker_error*>(&error) || dynamic_cast<const refused_command_error*>(&error))
         return "error: " + describe_error(error);
+    // It names the holder and where to go instead; "serial port error" would only blur it.
+    if (dynamic_cast<const port_held_by_daemon*>(&error)) return std::string("error: ") + error.what();
     if (record.command && record.command_sent) return quoted(*record.command) + " failed: " + describe_error(error);
     return describe_error(error);
 }
