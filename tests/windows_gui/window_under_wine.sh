@@ -297,11 +297,12 @@ end-of-session-warming)
     choose_el34
     wait_for_line 20 '^after "sgs! off": pins: 1=GND 2=HTR1 3=HV1 ' "$work/sim.out" || fail "choosing EL34 sent nothing"
     sleep 0.5
-    # The warm-up's seconds, four stops past "Output enable"; then back to it.
+    # The warm-up's seconds, five stops past "Output enable" (after "Save as
+    # tube type..."); then back to it.
     focus "$window"
-    xdotool key --delay 30 --repeat 93 Tab
+    xdotool key --delay 30 --repeat 94 Tab
     xdotool type --delay 50 60
-    xdotool key --delay 30 --repeat 4 shift+Tab
+    xdotool key --delay 30 --repeat 5 shift+Tab
     xdotool key space
     question=$(find_window 'EL34' 20) || fail "Output enable asked nothing about the heater supply"
     focus "$question"
