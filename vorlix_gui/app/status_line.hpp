@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/box_report.hpp"
+#include "vorlix/box_steps.hpp"
 
 namespace vorlix_gui {
 
@@ -48,6 +49,15 @@ enum class uncertain_part {
 
 status_text stopped_at(const std::string& failed_command, uncertain_part part, int first_pin,
                        const std::string& reason);
+
+// The same, for the step at failed of the list sent.
+status_text stopped_at(const std::string& failed_command, const vorlix::box_steps& steps, std::size_t failed,
+                       const std::string& reason);
+
+// A failure while the outputs may have been on (the first od, the oe): the
+// socket made dead after it. not_dead is empty when that ran, else why it
+// stopped short.
+status_text made_dead_after(const std::string& failed_command, const std::string& reason, const std::string& not_dead);
 
 // The box sent an end marker no command asked for (reason): whatever it
 // acknowledged may have answered another command. not_dead is empty when the

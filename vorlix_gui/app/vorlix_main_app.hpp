@@ -17,6 +17,7 @@
 #include "app/status_line.hpp"
 #include "app/warm_up_control.hpp"
 #include "app/warm_up_stages.hpp"
+#include "app/window_steps.hpp"
 #include "tk/busy.hpp"
 #include "tk/combobox.hpp"
 #include "tk/command.hpp"
@@ -231,16 +232,15 @@ private:
     struct stage_outcome;
     stage_outcome send_stage(const std::string& action, const std::string& port, const box_steps& steps);
     // Shows a stage that failed halfway and throws its error.
-    [[noreturn]] void report_failed_stage(const std::string& port, const stage_outcome& outcome);
+    [[noreturn]] void report_failed_stage(const std::string& port, const box_steps& steps,
+                                          const stage_outcome& outcome);
     void warm_up_tick();
     void finish_warm_up();
     // Ends a warm-up under way and makes the socket dead; false when none was.
     bool stop_warm_up();
-    // Sends the steps on the link, the window going busy before one once
-    // the delay is over; failed_command holds the one being sent, progress
-    // how far the list got.
-    void send_steps(vorlix::vorlix_comm& link, tk::busy_when_slow& busy, const box_steps& steps,
-                    std::string& failed_command, vorlix::step_progress& progress);
+    // Sends the steps on the link through the apply service, the window
+    // going busy before one once the delay is over.
+    sent_steps send_steps(vorlix::vorlix_comm& link, tk::busy_when_slow& busy, const box_steps& steps);
     // After a failed stage, or to stop: the socket made dead on the link, up
     // to the first command that fails; empty, or why it could not be.
     std::string make_dead(vorlix::vorlix_comm& link, tk::busy_when_slow& busy);

@@ -58,10 +58,10 @@ bool VorlixMainApp::agreed_to_close() {
 
 std::string VorlixMainApp::switch_outputs_off(const std::string& port) {
     std::string reason;
-    std::string failed_command;
     const bool connected = with_link("off", port, reason, [&](vorlix::vorlix_comm& link, tk::busy_when_slow& busy) {
+        sent_steps record;
         window_steps out(
-            link, busy, [this](const std::string& line) { print(line); }, failed_command);
+            link, busy, [this](const std::string& line) { print(line); }, record);
         try {
             out.send(vorlix::outputs_off_step("Disable outputs"));
         } catch (const std::exception& error) {
