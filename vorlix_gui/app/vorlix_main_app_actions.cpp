@@ -91,7 +91,8 @@ bool VorlixMainApp::with_link(const std::string& action, const std::string& port
     if (!link) return false;
     if (starting_ && link->sn) before_start_ = last_logged_state(*link->sn);
     vorlix::audit::link_audit audit(*link, {"vorlix_gui", std::string(SW_VERSION)}, port,
-                                    setup_ ? setup_->tube : std::nullopt, [this](const std::string& warning) {
+                                    tube_mode_.setup() ? tube_mode_.setup()->tube : std::nullopt,
+                                    [this](const std::string& warning) {
                                         if (!audit_warned_) audit_warning_ = warning;
                                         audit_warned_ = true;
                                     });
@@ -184,7 +185,7 @@ VorlixMainApp::control_state VorlixMainApp::controls() const {
     for (std::size_t pin = 0; pin < state.pins.size(); ++pin) state.pins[pin] = vorlix_rb_matrix[pin].get();
     state.output_enable = vorlix_output_enable.get();
     state.grid_short = vorlix_grid_short_enable.get();
-    state.setup = setup_;
+    state.setup = tube_mode_.setup();
     return state;
 }
 

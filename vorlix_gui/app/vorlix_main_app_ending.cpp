@@ -101,9 +101,10 @@ void VorlixMainApp::end_on_request(const std::string& request, int exit_status) 
     ending_ = true;
     print("Ending on", request);
     std::string not_safe;
-    if (warming_) {
-        const std::string port = warming_->port;
-        warming_.reset();
+    if (countdown_.under_way()) {
+        const std::string port = countdown_.port();
+        countdown_.end();
+        next_tick_.reset();
         with_link("off", port, not_safe,
                   [&](vorlix::vorlix_comm& link, tk::busy_when_slow& busy) { not_safe = make_dead(link, busy); });
     } else if (outputs_may_be_on()) {

@@ -27,16 +27,10 @@
 
 namespace vorlix_gui {
 
-namespace {
-
 using std::chrono::steady_clock;
 
-long long seconds_left(steady_clock::duration left) { return std::chrono::ceil<std::chrono::seconds>(left).count(); }
-
-}  // namespace
-
 void VorlixMainApp::bt_output_enable_toggled() {
-    if (!warming_ && vorlix_output_enable.get() != 0 && loaded_tube()) {
+    if (!countdown_.under_way() && vorlix_output_enable.get() != 0 && loaded_tube()) {
         if (const auto findings = wiring_findings(); !findings.empty()) {
             vorlix_output_enable.set(0);
             refuse(findings, loaded_tube()->tube.value_or(""),
@@ -44,14 +38,14 @@ void VorlixMainApp::bt_output_enable_toggled() {
             return;
         }
     }
-    if (!warming_ && vorlix_output_enable.get() != 0 && loaded_tube() && !heater_supply_confirmed()) {
+    if (!countdown_.under_way() && vorlix_output_enable.get() != 0 && loaded_tube() && !heater_supply_confirmed()) {
         // The box holds the outputs off still: nothing to send.
         vorlix_output_enable.set(0);
         print("Output enable: heater supply not confirmed");
         return;
     }
     const int seconds = warm_up->seconds();
-    if (warming_ || vorlix_output_enable.get() == 0 || seconds == 0 || !loaded_tube()) {
+    if (countdown_.under_way() || vorlix_output_enable.get() == 0 || seconds == 0 || !loaded_tube()) {
         apply_vorlix_settings();
         return;
     }
@@ -147,31 +141,24 @@ void VorlixMainApp::start_warm_up(const vorlix::socket_roles& roles, int seconds
     if (outcome.sent.failure) report_failed_stage(port, stages.heaters, outcome);
     settled_ = controls();
     show_outputs(outputs_state::enabled);
-    warming_.emplace();
-    warming_->port = port;
-    warming_->whole = std::move(stages.whole);
-    warming_->end = steady_clock::now() + std::chrono::seconds(seconds);
+    countdown_.start(port, std::move(stages.whole), steady_clock::now() + std::chrono::seconds(seconds));
     warm_up_tick();
 }
 
 void VorlixMainApp::warm_up_tick() {
-    if (!warming_) return;
-    const auto left = warming_->end - steady_clock::now();
-    if (left <= steady_clock::duration::zero()) {
+    if (!countdown_.under_way()) return;
+    const auto tick = countdown_.at(steady_clock::now());
+    if (tick.done) {
         finish_warm_up();
         return;
     }
-    show_status(warming_up(seconds_left(left)));
-    // The next tick comes when the count of seconds left changes.
-    const auto to_next =
-        left - std::chrono::duration_cast<steady_clock::duration>(std::chrono::seconds(seconds_left(left) - 1));
-    warming_->next_tick.emplace(interp_, std::chrono::ceil<std::chrono::milliseconds>(to_next),
-                                action_command(&VorlixMainApp::warm_up_tick, "warm_up_tick"));
+    show_status(warming_up(tick.seconds_left));
+    next_tick_.emplace(interp_, tick.next, action_command(&VorlixMainApp::warm_up_tick, "warm_up_tick"));
 }
 
 void VorlixMainApp::finish_warm_up() {
-    const warm_up_under_way run = std::move(*warming_);
-    warming_.reset();
+    const warm_up_countdown::pending run = *countdown_.end();
+    next_tick_.reset();
     print("Warm-up done: the whole wiring");
 
     const stage_outcome outcome = send_stage("warm-up wiring", run.port, run.whole);
@@ -190,9 +177,9 @@ void VorlixMainApp::finish_warm_up() {
 }
 
 bool VorlixMainApp::stop_warm_up() {
-    if (!warming_) return false;
-    const std::string port = warming_->port;
-    warming_.reset();
+    if (!countdown_.under_way()) return false;
+    const std::string port = countdown_.end()->port;
+    next_tick_.reset();
     print("Warm-up stopped");
 
     // A failed connection leaves its reason in not_dead.
