@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/box_report.hpp"
+#include "controller/box_outputs.hpp"
 #include "vorlix/box_steps.hpp"
 
 namespace vorlix_gui {
@@ -63,14 +64,6 @@ status_text made_dead_after(const std::string& failed_command, const std::string
 // acknowledged may have answered another command. not_dead is empty when the
 // socket was made dead after it, else why that failed.
 status_text answers_out_of_step(const std::string& reason, const std::string& not_dead);
-
-// The box's outputs as the program knows them.
-enum class outputs_state {
-    nothing_sent,  // no apply has reached a box yet
-    disabled,
-    enabled,
-    unknown,  // an apply stopped halfway
-};
 
 status_text outputs_marker(outputs_state state);
 

@@ -17,9 +17,7 @@
 
 namespace vorlix_gui {
 
-bool VorlixMainApp::outputs_may_be_on() const {
-    return outputs_ == outputs_state::enabled || outputs_ == outputs_state::unknown;
-}
+bool VorlixMainApp::outputs_may_be_on() const { return vorlix_gui::outputs_may_be_on(outputs_); }
 
 // A close request that comes while the window is busy waits for the action
 // to end, so that no action goes on in a window that is gone.
