@@ -95,8 +95,7 @@ TEST_F(german_window_test, translates_the_status_line_and_the_new_controls) {
     };
     EXPECT_THROW(invoke(cell(".frame_bottom", 0, 1)), std::exception);
     EXPECT_EQ(status_text(),
-              "Keine Best\xc3\xa4tigung von /dev/ttyACM0 (" + silent +
-                  "): Die Box beh\xc3\xa4lt Pins und Gitterkurzschluss; ihre Ausg\xc3\xa4nge sind evtl. aus");
+              silent + "; der Sockel lie\xc3\x9f sich nicht stromlos machen (" + silent + "): die Box ausschalten");
     EXPECT_EQ(outputs_text(), "AUSG\xc3\x84NGE UNBEKANNT");
     box->fail_write_at = static_cast<int>(box->writes.size()) + 3 + 3 * 4;  // pin 3
     box->responder = identifying_reply;

@@ -40,9 +40,10 @@ protected:
                 app->apply_vorlix_settings();
                 break;
             case outputs::unknown:
-                // The apply stops at its last command.
+                // The apply stops at pin 3, the outputs acknowledged off
+                // before: the socket is left as far as it got.
                 box->responder = [](std::string_view command) {
-                    return command == "sx! oe" ? std::string("\r\n") : identifying_reply(command);
+                    return command == "sx! 3 NC" ? std::string("\r\n") : identifying_reply(command);
                 };
                 app->vorlix_output_enable.set(1);
                 EXPECT_ANY_THROW(app->apply_vorlix_settings());

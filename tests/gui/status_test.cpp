@@ -116,9 +116,22 @@ TEST_F(status_test, each_event_leaves_its_text_on_the_line) {
              silent_on("sx! od");
              EXPECT_THROW(invoke(refresh_button()), vorlix::io_error);
          },
-         "Nothing acknowledged by /dev/ttyUSB7 (" + silent_reason +
-             "): the box keeps its pins and grid short; its outputs may have gone off",
-         amber, "OUTPUTS UNKNOWN"},
+         // The safe-off's od goes unanswered too.
+         silent_reason + "; the socket could not be made dead (" + silent_reason + "): switch the box off", amber,
+         "OUTPUTS UNKNOWN"},
+        {"box silent on the first od only",
+         [this] {
+             auto ods = std::make_shared<int>(0);
+             box->responder = [ods](std::string_view command) {
+                 if (command == "sx! od" && ++*ods == 1) return std::string("\r\n");
+                 return identifying_reply(command);
+             };
+             EXPECT_THROW(invoke(refresh_button()), vorlix::io_error);
+             EXPECT_EQ(*ods, 2) << "the safe-off follows the unanswered od";
+             EXPECT_EQ(app->vorlix_output_enable.get(), 0);
+         },
+         "Stopped at \"sx! od\" (" + silent_reason + "): the socket was made dead (od, reset, every pin NC)", amber,
+         "Outputs off"},
         {"box silent on reset",
          [this] {
              silent_on("sx! reset");
@@ -139,8 +152,8 @@ TEST_F(status_test, each_event_leaves_its_text_on_the_line) {
              silent_on("sx! oe");
              EXPECT_THROW(invoke(refresh_button()), vorlix::io_error);
          },
-         "Stopped at \"sx! oe\": " + stopped + "Uncertain: whether the outputs are on (" + silent_reason + ")", amber,
-         "OUTPUTS UNKNOWN"},
+         "Stopped at \"sx! oe\" (" + silent_reason + "): the socket was made dead (od, reset, every pin NC)", amber,
+         "Outputs off"},
         {"box refuses a pin",
          [this] {
              box->responder = [](std::string_view command) {

@@ -224,6 +224,22 @@ TEST_F(failing_warm_up_test, a_failed_first_stage_makes_the_socket_dead_and_says
     EXPECT_EQ(box->commands().size(), before) << "no countdown after a failed stage";
 }
 
+// Once the box acknowledged the outputs off, a failure leaves the socket
+// as far as it got: no safe-off, and the line says what is uncertain.
+TEST_F(failing_warm_up_test, a_failure_with_the_outputs_acknowledged_off_sends_no_safe_off) {
+    box->responder = [](std::string_view command) {
+        return command == "sx! reset" ? std::string("\r\n") : identifying_reply(command);
+    };
+    clear_records();
+
+    EXPECT_THROW(invoke(cell(".frame_bottom", 0, 2)), vorlix::io_error);
+
+    EXPECT_EQ(switch_commands(), (std::vector<std::string>{"sx! od", "sx! reset"}));
+    EXPECT_EQ(status_text().rfind("Stopped at \"sx! reset\": ", 0), 0u) << status_text();
+    EXPECT_EQ(outputs_text(), "OUTPUTS UNKNOWN");
+    EXPECT_EQ(boxes->shown, (std::vector<shown_box>{{"error", "Error", "Sending the settings to Vorlix failed."}}));
+}
+
 // The first stage's last answer comes twice: the quiet wait before the
 // countdown finds the second.
 TEST_F(failing_warm_up_test, answers_out_of_step_make_the_socket_dead_and_leave_the_outputs_unknown) {

@@ -67,6 +67,7 @@ files=("$source_dir"/vorlix/src/*.cpp
        "$source_dir"/vorlix/audit/src/windows/*.cpp
        "$source_dir"/vorlix_gui/environment/*/*.cpp
        "$source_dir"/vorlix_gui/tk/*.cpp
+       "$source_dir"/vorlix_gui/controller/*.cpp
        "$source_dir"/vorlix_gui/app/*.cpp
        "$source_dir"/vorlixd/*.cpp)
 

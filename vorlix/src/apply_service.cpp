@@ -1,5 +1,6 @@
 #include "vorlix/apply_service.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -87,12 +88,15 @@ apply_outcome apply_service::apply(const apply_request& request, apply_front_end
     plan.warm_up = request.warm_up;
     plan.roles = request.roles;
     plan.without_enable = request.without_enable;
-    const box_steps steps = wiring_steps(plan);
+    step_progress progress;
+    return run(wiring_steps(plan), front_end, progress);
+}
+
+apply_outcome apply_service::run(const box_steps& steps, apply_front_end& front_end, step_progress& progress) {
     check_steps(steps);
     if (observer_) observer_->starting(steps);
 
     watched_hooks hooks(front_end, observer_);
-    step_progress progress;
     try {
         run_steps(steps, hooks, progress);
     } catch (...) {
@@ -103,8 +107,10 @@ apply_outcome apply_service::apply(const apply_request& request, apply_front_end
         if (observer_) observer_->failed(failure, at, dead, hooks.state);
         throw;
     }
+    const bool enables = std::any_of(steps.begin(), steps.end(),
+                                     [](const box_step& step) { return step.what == box_step::kind::outputs_on; });
     const auto outcome = progress.declined ? apply_outcome::declined
-                         : request.enable  ? apply_outcome::enabled
+                         : enables         ? apply_outcome::enabled
                                            : apply_outcome::not_enabled;
     if (observer_) observer_->finished(outcome, hooks.state);
     return outcome;

@@ -69,6 +69,24 @@ status_text stopped_at(const std::string& failed_command, uncertain_part part, i
             status_tone::trouble};
 }
 
+status_text stopped_at(const std::string& failed_command, const vorlix::box_steps& steps, std::size_t failed,
+                       const std::string& reason) {
+    const auto uncertain = vorlix::uncertain_after(steps, failed);
+    const uncertain_part part = uncertain.first_pin    ? uncertain_part::from_pin
+                                : uncertain.grid_short ? uncertain_part::grid_short
+                                                       : uncertain_part::outputs;
+    return stopped_at(failed_command, part, uncertain.first_pin.value_or(1), reason);
+}
+
+status_text made_dead_after(const std::string& failed_command, const std::string& reason, const std::string& not_dead) {
+    if (!not_dead.empty())
+        return {with_values(_("%s; the socket could not be made dead (%s): switch the box off"), {reason, not_dead}),
+                status_tone::danger};
+    return {with_values(_("Stopped at \"%s\" (%s): the socket was made dead (od, reset, every pin NC)"),
+                        {failed_command, reason}),
+            status_tone::trouble};
+}
+
 status_text outputs_not_switched_off(const std::string& reason) {
     return {with_values(_("The outputs could not be switched off (%s): switch the box off"), {reason}),
             status_tone::danger};

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "app/box_report.hpp"
+#include "controller/box_outputs.hpp"
+#include "vorlix/box_steps.hpp"
 
 namespace vorlix_gui {
 
@@ -49,18 +51,19 @@ enum class uncertain_part {
 status_text stopped_at(const std::string& failed_command, uncertain_part part, int first_pin,
                        const std::string& reason);
 
+// The same, for the step at failed of the list sent.
+status_text stopped_at(const std::string& failed_command, const vorlix::box_steps& steps, std::size_t failed,
+                       const std::string& reason);
+
+// A failure while the outputs may have been on (the first od, the oe): the
+// socket made dead after it. not_dead is empty when that ran, else why it
+// stopped short.
+status_text made_dead_after(const std::string& failed_command, const std::string& reason, const std::string& not_dead);
+
 // The box sent an end marker no command asked for (reason): whatever it
 // acknowledged may have answered another command. not_dead is empty when the
 // socket was made dead after it, else why that failed.
 status_text answers_out_of_step(const std::string& reason, const std::string& not_dead);
-
-// The box's outputs as the program knows them.
-enum class outputs_state {
-    nothing_sent,  // no apply has reached a box yet
-    disabled,
-    enabled,
-    unknown,  // an apply stopped halfway
-};
 
 status_text outputs_marker(outputs_state state);
 

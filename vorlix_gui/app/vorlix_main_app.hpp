@@ -17,6 +17,9 @@
 #include "app/status_line.hpp"
 #include "app/warm_up_control.hpp"
 #include "app/warm_up_stages.hpp"
+#include "app/window_steps.hpp"
+#include "controller/tube_mode.hpp"
+#include "controller/warm_up_countdown.hpp"
 #include "tk/busy.hpp"
 #include "tk/combobox.hpp"
 #include "tk/command.hpp"
@@ -101,7 +104,7 @@ public:
     // The tube whose setup the matrix holds, with its roles and facts (its
     // pins are those of the file, not the matrix's); empty outside tube
     // mode: no tube chosen, or a setup without roles.
-    const std::optional<vorlix::tube_setup>& loaded_tube() const { return loaded_tube_; }
+    const std::optional<vorlix::tube_setup>& loaded_tube() const { return tube_mode_.loaded_tube(); }
     // Each is called after the loaded tube changed, once the window shows it.
     std::vector<std::function<void()>> tube_listeners;
 
@@ -205,21 +208,15 @@ private:
     // The log's last state of the box the start found, read before it sent anything.
     std::optional<vorlix::audit::known_state> before_start_;
     outputs_state outputs_ = outputs_state::nothing_sent;
-    control_state settled_;                          // the controls after the last apply that reached the box
-    std::string setup_file_;                         // the setup last opened or saved
-    std::optional<vorlix::tube_setup> setup_;        // the setup the matrix came from
-    std::optional<vorlix::tube_setup> loaded_tube_;  // setup_, when it has roles
-    double size_factor_ = 1.0;                       // times the 96-dpi size, from the scaling
+    control_state settled_;     // the controls after the last apply that reached the box
+    std::string setup_file_;    // the setup last opened or saved
+    tube_mode tube_mode_;       // the setup the matrix came from
+    double size_factor_ = 1.0;  // times the 96-dpi size, from the scaling
     std::optional<scaled_indicators> indicators_;
 
     // The heaters are on alone, and the countdown runs in the event loop.
-    struct warm_up_under_way {
-        std::string port;
-        box_steps whole;  // sent when the countdown ends
-        std::chrono::steady_clock::time_point end;
-        std::optional<tk::timer> next_tick;
-    };
-    std::optional<warm_up_under_way> warming_;
+    warm_up_countdown countdown_;
+    std::optional<tk::timer> next_tick_;
     // Long enough for an apply on a box that answers at once, short enough
     // to feel immediate.
     static constexpr std::chrono::milliseconds busy_delay{150};
@@ -231,16 +228,15 @@ private:
     struct stage_outcome;
     stage_outcome send_stage(const std::string& action, const std::string& port, const box_steps& steps);
     // Shows a stage that failed halfway and throws its error.
-    [[noreturn]] void report_failed_stage(const std::string& port, const stage_outcome& outcome);
+    [[noreturn]] void report_failed_stage(const std::string& port, const box_steps& steps,
+                                          const stage_outcome& outcome);
     void warm_up_tick();
     void finish_warm_up();
     // Ends a warm-up under way and makes the socket dead; false when none was.
     bool stop_warm_up();
-    // Sends the steps on the link, the window going busy before one once
-    // the delay is over; failed_command holds the one being sent, progress
-    // how far the list got.
-    void send_steps(vorlix::vorlix_comm& link, tk::busy_when_slow& busy, const box_steps& steps,
-                    std::string& failed_command, vorlix::step_progress& progress);
+    // Sends the steps on the link through the apply service, the window
+    // going busy before one once the delay is over.
+    sent_steps send_steps(vorlix::vorlix_comm& link, tk::busy_when_slow& busy, const box_steps& steps);
     // After a failed stage, or to stop: the socket made dead on the link, up
     // to the first command that fails; empty, or why it could not be.
     std::string make_dead(vorlix::vorlix_comm& link, tk::busy_when_slow& busy);

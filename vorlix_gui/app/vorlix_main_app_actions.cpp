@@ -37,20 +37,6 @@
 
 namespace vorlix_gui {
 
-namespace {
-
-// What may differ from the window once the step at failed of an apply
-// did not complete.
-uncertain_part uncertain_after(const vorlix::box_steps& steps, std::size_t failed, int& first_pin) {
-    const auto uncertain = vorlix::uncertain_after(steps, failed);
-    first_pin = uncertain.first_pin.value_or(1);
-    if (uncertain.first_pin) return uncertain_part::from_pin;
-    if (uncertain.grid_short) return uncertain_part::grid_short;
-    return uncertain_part::outputs;
-}
-
-}  // namespace
-
 std::string VorlixMainApp::take_port_name() {
     std::string port;
     try {
@@ -105,7 +91,8 @@ bool VorlixMainApp::with_link(const std::string& action, const std::string& port
     if (!link) return false;
     if (starting_ && link->sn) before_start_ = last_logged_state(*link->sn);
     vorlix::audit::link_audit audit(*link, {"vorlix_gui", std::string(SW_VERSION)}, port,
-                                    setup_ ? setup_->tube : std::nullopt, [this](const std::string& warning) {
+                                    tube_mode_.setup() ? tube_mode_.setup()->tube : std::nullopt,
+                                    [this](const std::string& warning) {
                                         if (!audit_warned_) audit_warning_ = warning;
                                         audit_warned_ = true;
                                     });
@@ -146,26 +133,13 @@ void VorlixMainApp::apply_vorlix_settings() {
 
     const vorlix::box_steps steps = settings_steps();
     std::string reason;
-    std::string failed_command;
-    vorlix::step_progress progress;
-    std::exception_ptr failure;
-    bool out_of_step = false;
-    std::string not_dead;
+    sent_steps sent;
     box_report box;
     // The port is released before the user hears of the outcome.
     const bool connected =
         with_link(apply_action_, port, reason, [&](vorlix::vorlix_comm& link, tk::busy_when_slow& busy) {
             box = report_of(link);
-            try {
-                send_steps(link, busy, steps, failed_command, progress);
-            } catch (const vorlix::stray_marker_error&) {
-                failure = std::current_exception();
-                // Any acknowledgement may have been another command's.
-                out_of_step = true;
-                not_dead = make_dead(link, busy);
-            } catch (...) {
-                failure = std::current_exception();
-            }
+            sent = send_steps(link, busy, steps);
         });
     status_shows_boxes_ = false;
 
@@ -175,30 +149,31 @@ void VorlixMainApp::apply_vorlix_settings() {
         services_.message_boxes->show_error(_("Error"), _(connection_error), connection_detail(port, reason));
         return;
     }
-    if (failure) {
-        reason = reason_of_failure(failure);
+    if (sent.failure) {
+        reason = reason_of_failure(sent.failure);
+        // Any acknowledgement may have been another command's.
+        const bool out_of_step = answers_were_out_of_step(sent.failure);
+        if (sent.made_dead && sent.not_dead.empty()) show_dead_socket();
         if (out_of_step) {
-            if (not_dead.empty()) show_dead_socket();
-            show_status(answers_out_of_step(reason, not_dead));
+            show_status(answers_out_of_step(reason, sent.not_dead));
             show_outputs(outputs_state::unknown);
-        } else if (progress.at == 0) {
-            // At most od reached the box, which can only have turned the
-            // outputs off.
-            show_controls(settled_);
-            show_status(nothing_acknowledged(port, reason));
-            if (outputs_ == outputs_state::enabled) show_outputs(outputs_state::unknown);
+        } else if (sent.made_dead) {
+            show_status(made_dead_after(sent.failed_command, reason, sent.not_dead));
+            if (!sent.not_dead.empty()) {
+                // Nothing acknowledged: the box keeps what it held.
+                if (sent.progress.at == 0) show_controls(settled_);
+                show_outputs(outputs_state::unknown);
+            }
         } else {
-            // The box may now hold only part of what the window shows: say
-            // what, and let the error be reported.
+            // The box acknowledged the outputs off and may now hold only part
+            // of what the window shows: say what, and let the error be reported.
             settled_ = controls();
-            int first_pin = 1;
-            const uncertain_part part = uncertain_after(steps, progress.at, first_pin);
-            show_status(stopped_at(failed_command, part, first_pin, reason));
+            show_status(stopped_at(sent.failed_command, steps, sent.progress.at, reason));
             show_outputs(outputs_state::unknown);
         }
         services_.message_boxes->show_error(_("Error"), _("Sending the settings to Vorlix failed."),
-                                            sending_detail(port, failed_command, reason));
-        std::rethrow_exception(failure);
+                                            sending_detail(port, sent.failed_command, reason));
+        std::rethrow_exception(sent.failure);
     }
     settled_ = controls();
     show_status(settings_applied(box, services_.time_of_day()));
@@ -210,7 +185,7 @@ VorlixMainApp::control_state VorlixMainApp::controls() const {
     for (std::size_t pin = 0; pin < state.pins.size(); ++pin) state.pins[pin] = vorlix_rb_matrix[pin].get();
     state.output_enable = vorlix_output_enable.get();
     state.grid_short = vorlix_grid_short_enable.get();
-    state.setup = setup_;
+    state.setup = tube_mode_.setup();
     return state;
 }
 

@@ -17,9 +17,7 @@
 
 namespace vorlix_gui {
 
-bool VorlixMainApp::outputs_may_be_on() const {
-    return outputs_ == outputs_state::enabled || outputs_ == outputs_state::unknown;
-}
+bool VorlixMainApp::outputs_may_be_on() const { return vorlix_gui::outputs_may_be_on(outputs_); }
 
 // A close request that comes while the window is busy waits for the action
 // to end, so that no action goes on in a window that is gone.
@@ -58,10 +56,10 @@ bool VorlixMainApp::agreed_to_close() {
 
 std::string VorlixMainApp::switch_outputs_off(const std::string& port) {
     std::string reason;
-    std::string failed_command;
     const bool connected = with_link("off", port, reason, [&](vorlix::vorlix_comm& link, tk::busy_when_slow& busy) {
+        sent_steps record;
         window_steps out(
-            link, busy, [this](const std::string& line) { print(line); }, failed_command);
+            link, busy, [this](const std::string& line) { print(line); }, record);
         try {
             out.send(vorlix::outputs_off_step("Disable outputs"));
         } catch (const std::exception& error) {
@@ -101,9 +99,10 @@ void VorlixMainApp::end_on_request(const std::string& request, int exit_status) 
     ending_ = true;
     print("Ending on", request);
     std::string not_safe;
-    if (warming_) {
-        const std::string port = warming_->port;
-        warming_.reset();
+    if (countdown_.under_way()) {
+        const std::string port = countdown_.port();
+        countdown_.end();
+        next_tick_.reset();
         with_link("off", port, not_safe,
                   [&](vorlix::vorlix_comm& link, tk::busy_when_slow& busy) { not_safe = make_dead(link, busy); });
     } else if (outputs_may_be_on()) {

@@ -266,7 +266,7 @@ void VorlixMainApp::bind_shortcuts() {
 
 void VorlixMainApp::show_status(const status_text& status) {
     status_ = status;
-    std::string text = setup_ && !setup_->roles ? rules_off_status(status.text) : status.text;
+    std::string text = tube_mode_.setup() && !tube_mode_.setup()->roles ? rules_off_status(status.text) : status.text;
     // The box's work went on; the line says once that the log missed it.
     if (audit_warning_) {
         text += " (" + *audit_warning_ + ")";

@@ -92,7 +92,7 @@ void VorlixMainApp::bt_open_setup_pressed() {
     }
     setup_file_ = *file;
     // No rule would judge a wiring left half built.
-    const std::string left = loaded_tube_ ? loaded_tube_->tube.value_or("") : std::string();
+    const std::string left = tube_mode_.loaded_tube() ? tube_mode_.loaded_tube()->tube.value_or("") : std::string();
     const auto cleared = setup.roles ? wiring_cleared::not_needed : clear_incomplete_wiring();
     if (cleared == wiring_cleared::failed) return;
     wire_tube(setup);
@@ -111,7 +111,7 @@ void VorlixMainApp::bt_save_setup_pressed() {
     for (std::size_t pin = 0; pin < sources.size(); ++pin) sources[pin] = vorlix_rb_matrix[pin].get();
     // The matrix of an opened file is still that tube's, edited or not:
     // its roles and facts go with it.
-    vorlix::tube_setup setup = setup_.value_or(vorlix::tube_setup{});
+    vorlix::tube_setup setup = tube_mode_.setup().value_or(vorlix::tube_setup{});
     setup.pins = sources_of_matrix(sources);
     try {
         vorlix::save_setup(path_from_utf8(*file), setup);

@@ -25,8 +25,6 @@ namespace vorlix_gui {
 
 namespace {
 
-bool rules_off(const std::optional<vorlix::tube_setup>& setup) { return setup && !setup->roles; }
-
 // The status line's text, to be followed by more.
 std::string without_full_stop(std::string text) {
     while (!text.empty() && text.back() == '.') text.pop_back();
@@ -45,36 +43,34 @@ const char* const harmful_refusal = N_("Nothing was sent: this wiring would harm
 }  // namespace
 
 void VorlixMainApp::take_setup(std::optional<vorlix::tube_setup> setup) {
-    const bool title_changes = window_title(setup_) != window_title(setup);
-    const bool rules_change = rules_off(setup_) != rules_off(setup);
-    setup_ = std::move(setup);
-    if (title_changes) tk::wm_title(parent, window_title(setup_));
-    if (rules_change) show_status(status_);
-    std::optional<vorlix::tube_setup> tube;
-    if (setup_ && setup_->roles) tube = setup_;
-    if (tube == loaded_tube_) return;
-    loaded_tube_ = std::move(tube);
+    const auto changed = tube_mode_.take(std::move(setup));
+    const auto& loaded = tube_mode_.loaded_tube();
+    if (changed.title) tk::wm_title(parent, window_title(tube_mode_.setup()));
+    if (changed.rules) show_status(status_);
+    if (!changed.tube) return;
     if (socket_view) {
-        if (loaded_tube_ && loaded_tube_->base)
-            socket_view->show_tube(*loaded_tube_->base, *loaded_tube_->roles);
+        if (loaded && loaded->base)
+            socket_view->show_tube(*loaded->base, *loaded->roles);
         else
             socket_view->show_socket();
     }
     show_pin_roles();
-    if (tube_chooser_) tube_chooser_->set(loaded_tube_ ? chooser_entry(*loaded_tube_) : no_tube_entry());
+    if (tube_chooser_) tube_chooser_->set(loaded ? chooser_entry(*loaded) : no_tube_entry());
     for (const auto& listener : tube_listeners) listener();
 }
 
 void VorlixMainApp::show_pin_roles() {
-    const int base_pins = loaded_tube_ && loaded_tube_->base ? vorlix::base_pin_count(*loaded_tube_->base) : PIN_COUNT;
+    const int base_pins = tube_mode_.loaded_tube() && tube_mode_.loaded_tube()->base
+                              ? vorlix::base_pin_count(*tube_mode_.loaded_tube()->base)
+                              : PIN_COUNT;
     for (int pin = 1; pin <= PIN_COUNT; ++pin) {
         tk::widget header(interp_, ".frame_top.pin_" + std::to_string(pin));
         if (plain_header_fg_.empty()) plain_header_fg_ = header.cget("-fg");
         std::string text = _(std::to_string(pin));
-        const bool unused = loaded_tube_ && pin > base_pins;
-        if (loaded_tube_) {
+        const bool unused = tube_mode_.loaded_tube() && pin > base_pins;
+        if (tube_mode_.loaded_tube()) {
             text += "\n";
-            text += unused ? unused_pin_label() : pin_role_label(*loaded_tube_->roles, pin);
+            text += unused ? unused_pin_label() : pin_role_label(*tube_mode_.loaded_tube()->roles, pin);
         }
         // The labels fit the column's width of 5, so a tube leaves the window's width as it is.
         header.configure({{"-text", text}, {"-fg", unused ? std::string("gray50") : plain_header_fg_}});
@@ -83,12 +79,12 @@ void VorlixMainApp::show_pin_roles() {
 }
 
 std::vector<vorlix::wiring_violation> VorlixMainApp::wiring_findings() const {
-    if (!loaded_tube_) return {};
-    return vorlix::check_wiring(sources_of_matrix(controls().pins), *loaded_tube_->roles);
+    if (!tube_mode_.loaded_tube()) return {};
+    return vorlix::check_wiring(sources_of_matrix(controls().pins), *tube_mode_.loaded_tube()->roles);
 }
 
 bool VorlixMainApp::may_build_wiring() const {
-    return outputs_ == outputs_state::disabled && vorlix_output_enable.get() == 0 && !warming_;
+    return outputs_ == outputs_state::disabled && vorlix_output_enable.get() == 0 && !countdown_.under_way();
 }
 
 void VorlixMainApp::mark_missing_pins() {
@@ -177,7 +173,7 @@ void VorlixMainApp::tube_chosen() {
     const std::string name = chosen_name(typed);
     print("Tube chosen:", name);
     if (name.empty() || typed == no_tube_entry()) {
-        const std::string left = loaded_tube_ ? loaded_tube_->tube.value_or("") : std::string();
+        const std::string left = tube_mode_.loaded_tube() ? tube_mode_.loaded_tube()->tube.value_or("") : std::string();
         const auto cleared = clear_incomplete_wiring();
         if (cleared == wiring_cleared::failed) return;
         take_setup(std::nullopt);
@@ -242,7 +238,8 @@ bool VorlixMainApp::wire_tube(const vorlix::tube_setup& tube) {
     vorlix_output_enable.set(0);
     take_setup(tube);
     apply_vorlix_settings();
-    if (loaded_tube_ && status_.tone == status_tone::plain) show_status(tube_wired(*loaded_tube_));
+    if (tube_mode_.loaded_tube() && status_.tone == status_tone::plain)
+        show_status(tube_wired(*tube_mode_.loaded_tube()));
     if (tube.roles) warn_of(vorlix::wiring_warnings(tube.pins, *tube.roles), tube.tube.value_or(""));
     return true;
 }
@@ -270,7 +267,7 @@ VorlixMainApp::wiring_cleared VorlixMainApp::clear_incomplete_wiring() {
     if (wiring_findings().empty()) return wiring_cleared::not_needed;
     print("Incomplete wiring: every pin on NC");
     // Until the box has it, the window stays with the tube.
-    if (tube_chooser_) tube_chooser_->set(chooser_entry(*loaded_tube_));
+    if (tube_chooser_) tube_chooser_->set(chooser_entry(*tube_mode_.loaded_tube()));
     for (const auto& pin : vorlix_rb_matrix) pin.set(0);
     apply_vorlix_settings();
     const bool reached = std::all_of(settled_.pins.begin(), settled_.pins.end(), [](int at) { return at == 0; });
@@ -291,13 +288,13 @@ void VorlixMainApp::warn_of(const std::vector<vorlix::wiring_violation>& warning
 // A matrix click: in tube mode the rules see it before the box does. During
 // a warm-up any click only stops it, which the apply does.
 void VorlixMainApp::pin_clicked() {
-    if (!loaded_tube_ || warming_) {
+    if (!tube_mode_.loaded_tube() || countdown_.under_way()) {
         apply_vorlix_settings();
         return;
     }
     pin_sources pins{};
     for (std::size_t pin = 0; pin < pins.size(); ++pin) pins[pin] = vorlix_rb_matrix[pin].get();
-    const auto findings = vorlix::check_wiring(sources_of_matrix(pins), *loaded_tube_->roles);
+    const auto findings = vorlix::check_wiring(sources_of_matrix(pins), *tube_mode_.loaded_tube()->roles);
     auto refused = vorlix::findings_of(findings, vorlix::finding_kind::harmful);
     std::string why = _(harmful_refusal);
     if (refused.empty() && !findings.empty() && !may_build_wiring()) {
@@ -306,10 +303,10 @@ void VorlixMainApp::pin_clicked() {
     }
     if (!refused.empty()) {
         for (std::size_t pin = 0; pin < pins.size(); ++pin) vorlix_rb_matrix[pin].set(settled_.pins[pin]);
-        refuse(refused, loaded_tube_->tube.value_or(""), why);
+        refuse(refused, tube_mode_.loaded_tube()->tube.value_or(""), why);
         return;
     }
-    const auto tube = *loaded_tube_;
+    const auto tube = *tube_mode_.loaded_tube();
     apply_vorlix_settings();
     warn_of(vorlix::wiring_warnings(sources_of_matrix(pins), *tube.roles), tube.tube.value_or(""));
     show_missing(findings, tube.tube.value_or(""));

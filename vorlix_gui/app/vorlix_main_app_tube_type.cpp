@@ -22,7 +22,7 @@ const char* const not_saved_title = N_("Not saved");
 
 void VorlixMainApp::bt_save_tube_type_pressed() {
     print("Save as tube type pressed");
-    if (!loaded_tube_) {
+    if (!tube_mode_.loaded_tube()) {
         const std::string why =
             _("Only a tube with roles can be saved as a tube type: choose one or open a setup "
               "file with [roles] first.");
@@ -30,7 +30,7 @@ void VorlixMainApp::bt_save_tube_type_pressed() {
         services_.message_boxes->show_error(_(not_saved_title), why, "");
         return;
     }
-    const std::string tube = loaded_tube_->tube.value_or("");
+    const std::string tube = tube_mode_.loaded_tube()->tube.value_or("");
     if (const auto findings = wiring_findings(); !findings.empty()) {
         refuse(findings, tube, _("Not saved as a tube type: the wiring breaks a rule."));
         return;
@@ -47,7 +47,7 @@ void VorlixMainApp::bt_save_tube_type_pressed() {
 
     pin_sources sources{};
     for (std::size_t pin = 0; pin < sources.size(); ++pin) sources[pin] = vorlix_rb_matrix[pin].get();
-    auto setup = vorlix::tube_like(*loaded_tube_, *name);
+    auto setup = vorlix::tube_like(*tube_mode_.loaded_tube(), *name);
     setup.pins = sources_of_matrix(sources);
     std::filesystem::path file;
     try {

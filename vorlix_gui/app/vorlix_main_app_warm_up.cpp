@@ -24,29 +24,13 @@
 #include "app/window_steps.hpp"
 #include "environment/platform/translation.hpp"
 #include "vorlix/apply_sequences.hpp"
-#include "vorlix/errors.hpp"
 
 namespace vorlix_gui {
 
-namespace {
-
 using std::chrono::steady_clock;
 
-long long seconds_left(steady_clock::duration left) { return std::chrono::ceil<std::chrono::seconds>(left).count(); }
-
-bool answers_out_of_step(const std::exception_ptr& failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const vorlix::stray_marker_error&) {
-        return true;
-    } catch (...) {}
-    return false;
-}
-
-}  // namespace
-
 void VorlixMainApp::bt_output_enable_toggled() {
-    if (!warming_ && vorlix_output_enable.get() != 0 && loaded_tube()) {
+    if (!countdown_.under_way() && vorlix_output_enable.get() != 0 && loaded_tube()) {
         if (const auto findings = wiring_findings(); !findings.empty()) {
             vorlix_output_enable.set(0);
             refuse(findings, loaded_tube()->tube.value_or(""),
@@ -54,14 +38,14 @@ void VorlixMainApp::bt_output_enable_toggled() {
             return;
         }
     }
-    if (!warming_ && vorlix_output_enable.get() != 0 && loaded_tube() && !heater_supply_confirmed()) {
+    if (!countdown_.under_way() && vorlix_output_enable.get() != 0 && loaded_tube() && !heater_supply_confirmed()) {
         // The box holds the outputs off still: nothing to send.
         vorlix_output_enable.set(0);
         print("Output enable: heater supply not confirmed");
         return;
     }
     const int seconds = warm_up->seconds();
-    if (warming_ || vorlix_output_enable.get() == 0 || seconds == 0 || !loaded_tube()) {
+    if (countdown_.under_way() || vorlix_output_enable.get() == 0 || seconds == 0 || !loaded_tube()) {
         apply_vorlix_settings();
         return;
     }
@@ -80,25 +64,13 @@ bool VorlixMainApp::heater_supply_confirmed() {
     return true;
 }
 
-void VorlixMainApp::send_steps(vorlix::vorlix_comm& link, tk::busy_when_slow& busy, const box_steps& steps,
-                               std::string& failed_command, vorlix::step_progress& progress) {
-    window_steps out(
-        link, busy, [this](const std::string& line) { print(line); }, failed_command);
-    vorlix::run_steps(steps, out, progress);
+sent_steps VorlixMainApp::send_steps(vorlix::vorlix_comm& link, tk::busy_when_slow& busy, const box_steps& steps) {
+    return send_through_service(
+        link, busy, [this](const std::string& line) { print(line); }, steps);
 }
 
 std::string VorlixMainApp::make_dead(vorlix::vorlix_comm& link, tk::busy_when_slow& busy) {
-    std::string failed_command;
-    // Whatever the box still sends of earlier replies must not stop it.
-    link.stray_markers_fail = false;
-    window_steps out(
-        link, busy, [this](const std::string& line) { print(line); }, failed_command);
-    try {
-        vorlix::make_socket_dead(out);
-        return {};
-    } catch (const std::exception& error) {
-        return reason_of(error);
-    }
+    return make_dead_on(link, busy, [this](const std::string& line) { print(line); });
 }
 
 // The box holds a dead socket: the controls show it, the grid short as it was.
@@ -113,43 +85,41 @@ struct VorlixMainApp::stage_outcome {
     bool connected = false;
     std::string reason;  // of a failed connection
     box_report box;
-    std::string failed_command;
-    std::exception_ptr failure;
-    std::string not_dead;  // why the socket could not be made dead after the failure
+    sent_steps sent;
 };
 
 VorlixMainApp::stage_outcome VorlixMainApp::send_stage(const std::string& action, const std::string& port,
                                                        const box_steps& steps) {
     stage_outcome outcome;
-    vorlix::step_progress progress;
     // The port is released before the user hears of the outcome.
     outcome.connected =
         with_link(action, port, outcome.reason, [&](vorlix::vorlix_comm& link, tk::busy_when_slow& busy) {
             outcome.box = report_of(link);
-            try {
-                send_steps(link, busy, steps, outcome.failed_command, progress);
-            } catch (...) {
-                outcome.failure = std::current_exception();
-                outcome.not_dead = make_dead(link, busy);
-            }
+            outcome.sent = send_steps(link, busy, steps);
         });
     return outcome;
 }
 
-void VorlixMainApp::report_failed_stage(const std::string& port, const stage_outcome& outcome) {
-    const std::string reason = reason_of_failure(outcome.failure);
-    if (outcome.not_dead.empty()) {
+void VorlixMainApp::report_failed_stage(const std::string& port, const box_steps& steps, const stage_outcome& outcome) {
+    const sent_steps& sent = outcome.sent;
+    const std::string reason = reason_of_failure(sent.failure);
+    if (!sent.made_dead) {
+        // The box acknowledged the outputs off: it keeps part of the stage.
+        settled_ = controls();
+        show_status(stopped_at(sent.failed_command, steps, sent.progress.at, reason));
+        show_outputs(outputs_state::unknown);
+    } else if (sent.not_dead.empty()) {
         show_dead_socket();
-        show_status(warm_up_failed_at(outcome.failed_command, reason));
+        show_status(warm_up_failed_at(sent.failed_command, reason));
         // The safe-off's acknowledgements may have been other commands'.
-        if (answers_out_of_step(outcome.failure)) show_outputs(outputs_state::unknown);
+        if (answers_were_out_of_step(sent.failure)) show_outputs(outputs_state::unknown);
     } else {
-        show_status(socket_not_dead(outcome.not_dead));
+        show_status(socket_not_dead(sent.not_dead));
         show_outputs(outputs_state::unknown);
     }
     services_.message_boxes->show_error(_("Error"), _("Sending the settings to Vorlix failed."),
-                                        sending_detail(port, outcome.failed_command, reason));
-    std::rethrow_exception(outcome.failure);
+                                        sending_detail(port, sent.failed_command, reason));
+    std::rethrow_exception(sent.failure);
 }
 
 void VorlixMainApp::start_warm_up(const vorlix::socket_roles& roles, int seconds) {
@@ -168,34 +138,27 @@ void VorlixMainApp::start_warm_up(const vorlix::socket_roles& roles, int seconds
         services_.message_boxes->show_error(_("Error"), _(connection_error), connection_detail(port, outcome.reason));
         return;
     }
-    if (outcome.failure) report_failed_stage(port, outcome);
+    if (outcome.sent.failure) report_failed_stage(port, stages.heaters, outcome);
     settled_ = controls();
     show_outputs(outputs_state::enabled);
-    warming_.emplace();
-    warming_->port = port;
-    warming_->whole = std::move(stages.whole);
-    warming_->end = steady_clock::now() + std::chrono::seconds(seconds);
+    countdown_.start(port, std::move(stages.whole), steady_clock::now() + std::chrono::seconds(seconds));
     warm_up_tick();
 }
 
 void VorlixMainApp::warm_up_tick() {
-    if (!warming_) return;
-    const auto left = warming_->end - steady_clock::now();
-    if (left <= steady_clock::duration::zero()) {
+    if (!countdown_.under_way()) return;
+    const auto tick = countdown_.at(steady_clock::now());
+    if (tick.done) {
         finish_warm_up();
         return;
     }
-    show_status(warming_up(seconds_left(left)));
-    // The next tick comes when the count of seconds left changes.
-    const auto to_next =
-        left - std::chrono::duration_cast<steady_clock::duration>(std::chrono::seconds(seconds_left(left) - 1));
-    warming_->next_tick.emplace(interp_, std::chrono::ceil<std::chrono::milliseconds>(to_next),
-                                action_command(&VorlixMainApp::warm_up_tick, "warm_up_tick"));
+    show_status(warming_up(tick.seconds_left));
+    next_tick_.emplace(interp_, tick.next, action_command(&VorlixMainApp::warm_up_tick, "warm_up_tick"));
 }
 
 void VorlixMainApp::finish_warm_up() {
-    const warm_up_under_way run = std::move(*warming_);
-    warming_.reset();
+    const warm_up_countdown::pending run = *countdown_.end();
+    next_tick_.reset();
     print("Warm-up done: the whole wiring");
 
     const stage_outcome outcome = send_stage("warm-up wiring", run.port, run.whole);
@@ -207,16 +170,16 @@ void VorlixMainApp::finish_warm_up() {
                                             connection_detail(run.port, outcome.reason));
         return;
     }
-    if (outcome.failure) report_failed_stage(run.port, outcome);
+    if (outcome.sent.failure) report_failed_stage(run.port, run.whole, outcome);
     settled_ = controls();
     show_status(settings_applied(outcome.box, services_.time_of_day()));
     show_outputs(outputs_state::enabled);
 }
 
 bool VorlixMainApp::stop_warm_up() {
-    if (!warming_) return false;
-    const std::string port = warming_->port;
-    warming_.reset();
+    if (!countdown_.under_way()) return false;
+    const std::string port = countdown_.end()->port;
+    next_tick_.reset();
     print("Warm-up stopped");
 
     // A failed connection leaves its reason in not_dead.

@@ -95,6 +95,11 @@ public:
     apply_outcome apply(const tube_setup& setup, const std::string& label, bool ignore_rules, apply_request how,
                         apply_front_end& front_end);
 
+    // A list a front end built itself (the window's own order, a warm-up's
+    // stage), checked and run under the same policy; progress tells how far
+    // it got.
+    apply_outcome run(const box_steps& steps, apply_front_end& front_end, step_progress& progress);
+
 private:
     apply_observer* observer_;
 };
