@@ -35,12 +35,15 @@ protected:
 
 class link_box_changes : public box_changes {
 public:
-    link_box_changes(port_locator locate, std::ostream& log, vorlix::port_opener open)
-        : locate_(std::move(locate)), log_(log), link_(std::move(open), quiet_) {
+    link_box_changes(port_locator locate, std::ostream& log, std::optional<std::filesystem::path> audit_file,
+                     vorlix::port_opener open)
+        : locate_(std::move(locate)), log_(log), audit_(std::move(audit_file), log), link_(std::move(open), quiet_) {
         link_.debug = false;
+        link_.on_sent = [this](const std::string& command, bool answered) { audit_.sent(command, answered); };
     }
 
     ~link_box_changes() override {
+        audit_.settle();
         try {
             link_.disc();
         } catch (const std::exception&) {}
@@ -61,6 +64,7 @@ public:
             identity_ = {link_.sn.value_or(""),
                          link_.fw_major.value_or("") + (link_.fw_minor ? "." + *link_.fw_minor : "")};
             log_ << "box connected on " << *port << '\n';
+            port_ = *port;
             if (connected_on) connected_on(*port);
             known_ = false;
         }
@@ -85,6 +89,18 @@ public:
         return state_;
     }
 
+    void request(change_request request) override {
+        std::lock_guard guard(mutex_);
+        asked_ = request;
+        if (!warming_up_) audit_.request(std::move(request));
+    }
+
+    void settle() override {
+        std::lock_guard guard(mutex_);
+        asked_.reset();
+        if (!warming_up_) audit_.settle();
+    }
+
     void change(const std::vector<box_command>& commands) override {
         std::unique_lock guard(mutex_);
         vorlix::box_steps steps;
@@ -105,13 +121,31 @@ public:
         run(guard, [&](vorlix::step_hooks& hooks) { vorlix::run_steps(vorlix::matrix_steps(settings), hooks); });
     }
 
-    void warm_up(const vorlix::apply_plan& plan, const warm_up_wait& wait) override {
+    void warm_up(const vorlix::apply_plan& plan, const warm_up_wait& wait, change_request request) override {
         std::unique_lock guard(mutex_);
-        run(
-            guard, [&](vorlix::step_hooks& hooks) { vorlix::apply_wiring(hooks, plan); }, &wait);
+        // The messages that come meanwhile send nothing (a change stops
+        // the warm-up first), so they leave the warm-up's change open.
+        audit_.request(std::move(request));
+        warming_up_ = true;
+        try {
+            run(
+                guard, [&](vorlix::step_hooks& hooks) { vorlix::apply_wiring(hooks, plan); }, &wait);
+        } catch (...) {
+            // A box failure has given its reason already.
+            audit_.failed("the warm-up was stopped before its end");
+            end_warm_up();
+            throw;
+        }
+        end_warm_up();
     }
 
 private:
+    void end_warm_up() {
+        warming_up_ = false;
+        audit_.settle();
+        if (asked_) audit_.request(*asked_);
+    }
+
     // The sequences' commands on the link, each acknowledged one noted.
     class steps : public vorlix::step_hooks {
     public:
@@ -146,6 +180,7 @@ private:
     private:
         void send(const box_command& command) {
             current_ = command;
+            owner_.audit_.sending(owner_.identity_.serial, owner_.identity_.firmware, owner_.port_);
             const std::string prefix = command.type == box_command::kind::setgs ? "sgs! " : "sx! ";
             const bool answered = command.type == box_command::kind::setgs ? owner_.link_.setgs(command.argument)
                                                                            : owner_.link_.setx(command.argument);
@@ -181,6 +216,7 @@ private:
                 drop_link();
                 text += "; " + what_may_differ(command);
             }
+            audit_.failed(text);
             throw box_failed(text);
         }
         known_ = true;
@@ -225,6 +261,10 @@ private:
 
     port_locator locate_;
     std::ostream& log_;
+    box_audit audit_;
+    std::optional<change_request> asked_;
+    bool warming_up_ = false;
+    std::string port_;
     discarding_buffer discard_;
     std::ostream quiet_{&discard_};
     vorlix::vorlix_comm link_;
@@ -236,8 +276,10 @@ private:
 
 }  // namespace
 
-std::unique_ptr<box_changes> make_link_box_changes(port_locator locate, std::ostream& log, vorlix::port_opener open) {
-    return std::make_unique<link_box_changes>(std::move(locate), log, std::move(open));
+std::unique_ptr<box_changes> make_link_box_changes(port_locator locate, std::ostream& log,
+                                                   std::optional<std::filesystem::path> audit_file,
+                                                   vorlix::port_opener open) {
+    return std::make_unique<link_box_changes>(std::move(locate), log, std::move(audit_file), std::move(open));
 }
 
 }  // namespace vorlixd

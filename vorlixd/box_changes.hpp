@@ -5,6 +5,7 @@
 // what the box acknowledged, command by command.
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "box_audit.hpp"
 #include "box_model.hpp"
 #include "vorlix/apply_sequences.hpp"
 #include "vorlix/serial_port.hpp"
@@ -54,6 +56,11 @@ public:
     // Nothing while a failure left the state unknown.
     virtual std::optional<box_state> acknowledged() const = 0;
 
+    // Who asks for the commands that follow, until settle: what the audit
+    // log names as the change. A warm-up is a change of its own.
+    virtual void request(change_request request) = 0;
+    virtual void settle() = 0;
+
     // Each throws box_failed after the failure policy: the socket dead
     // where the outputs may be on.
     virtual void change(const std::vector<box_command>& commands) = 0;
@@ -61,13 +68,15 @@ public:
     virtual void wire(const vorlix::matrix_settings& settings) = 0;
     // A warm-up with its wait: wait returns early or throws to stop it.
     using warm_up_wait = std::function<void(std::chrono::milliseconds)>;
-    virtual void warm_up(const vorlix::apply_plan& plan, const warm_up_wait& wait) = 0;
+    virtual void warm_up(const vorlix::apply_plan& plan, const warm_up_wait& wait, change_request request) = 0;
 };
 
 // Where the box is: a device, or the one attached box of a serial number.
 using port_locator = std::function<std::optional<std::string>()>;
 
+// The changes go to the audit log in audit_file (none: every line warns).
 std::unique_ptr<box_changes> make_link_box_changes(port_locator locate, std::ostream& log,
+                                                   std::optional<std::filesystem::path> audit_file,
                                                    vorlix::port_opener open = vorlix::open_serial_port);
 
 }  // namespace vorlixd

@@ -94,6 +94,28 @@ std::string join(const std::vector<std::string>& parts, std::string_view separat
     return text;
 }
 
+// Ends the audit log's change however the message ends.
+class settle_at_end {
+public:
+    explicit settle_at_end(box_changes& box) : box_(box) {}
+    ~settle_at_end() { box_.settle(); }
+    settle_at_end(const settle_at_end&) = delete;
+    settle_at_end& operator=(const settle_at_end&) = delete;
+
+private:
+    box_changes& box_;
+};
+
+// The audit log names a change by its message, but never keeps the token.
+std::string audit_action(std::string_view line, const std::vector<program_unit>& units) {
+    for (const auto& unit : units) {
+        try {
+            if (resolve(unit) == command_id::password) return "a message with SYST:PASS (the token is not kept)";
+        } catch (const scpi_error&) {}
+    }
+    return std::string(line);
+}
+
 }  // namespace
 
 instrument::instrument(box_changes& box, tube_finder find_tube, instrument_settings settings, std::ostream& log)
@@ -110,9 +132,15 @@ instrument::~instrument() {
     }
 }
 
-void instrument::make_socket_dead() {
+void instrument::make_socket_dead(const std::string& why) {
     if (warming_up()) stop_warm_up();
+    box_.request(request_of(why, std::nullopt));
+    const settle_at_end settled(box_);
     if (!box_.ensure_present()) box_.make_dead();
+}
+
+change_request instrument::request_of(const std::string& action, const std::optional<std::string>& client) const {
+    return {action, client, tube_ ? std::optional<std::string>(tube_->name) : std::nullopt};
 }
 
 void instrument::attach(session& client) {
@@ -127,6 +155,8 @@ void instrument::detach(session& client) {
     lock_holder_ = nullptr;
     try {
         if (warming_up()) stop_warm_up();
+        box_.request(request_of("lock holder gone: outputs off", client.peer));
+        const settle_at_end settled(box_);
         const auto state = box_.acknowledged();
         if (!state || state->output) box_.change({{box_command::kind::setx, "od"}});
         log_line("lock holder " + client.peer + " gone: outputs off, lock freed");
@@ -147,10 +177,19 @@ message_outcome instrument::execute(session& client, std::string_view line) {
         return {};
     }
     if (units.empty()) return {};
+    client.audit_action = audit_action(line, units);
     if (!client.authenticated) return authenticate(client, std::move(units));
     client.units = std::move(units);
     client.next_unit = 0;
     client.answers.clear();
+    return run_audited(client);
+}
+
+// The changes a message makes are one change in the audit log, named by
+// the message.
+message_outcome instrument::run_audited(session& client) {
+    box_.request(request_of(client.audit_action, client.peer));
+    const settle_at_end settled(box_);
     return run(client);
 }
 
@@ -174,7 +213,7 @@ message_outcome instrument::authenticate(session& client, std::vector<program_un
     client.units.assign(units.begin() + 1, units.end());
     client.next_unit = 0;
     client.answers.clear();
-    return run(client);
+    return run_audited(client);
 }
 
 message_outcome instrument::run(session& client) {
@@ -512,13 +551,17 @@ void instrument::start_warm_up(session& client, const program_unit& unit) {
     warm_up_starter_ = &client;
     for (auto* other : sessions_) other->operation_events |= warming_up_bit;
     log_line(client.peer + ": warm-up of " + tube_->name + " for " + unit.parameters.front().text + " s");
-    warm_up_thread_ = std::thread([this, plan] {
+    auto request = request_of(client.audit_action, client.peer);
+    warm_up_thread_ = std::thread([this, plan, request] {
         try {
-            box_.warm_up(plan, [this](std::chrono::milliseconds duration) {
-                std::unique_lock guard(warm_up_mutex_);
-                if (warm_up_signal_.wait_for(guard, duration, [this] { return warm_up_stop_; }))
-                    throw warm_up_stopped{};
-            });
+            box_.warm_up(
+                plan,
+                [this](std::chrono::milliseconds duration) {
+                    std::unique_lock guard(warm_up_mutex_);
+                    if (warm_up_signal_.wait_for(guard, duration, [this] { return warm_up_stop_; }))
+                        throw warm_up_stopped{};
+                },
+                request);
         } catch (const warm_up_stopped&) {
         } catch (const std::exception& error) {
             std::lock_guard guard(warm_up_mutex_);
@@ -562,7 +605,7 @@ void instrument::finish_warm_up() {
         }
         if (client->waiting && client->deliver) {
             client->waiting = false;
-            const auto outcome = run(*client);
+            const auto outcome = run_audited(*client);
             if (outcome.waiting)
                 client->waiting = true;
             else

@@ -42,8 +42,9 @@ public:
     instrument(const instrument&) = delete;
     instrument& operator=(const instrument&) = delete;
 
-    // At start and at the end: the socket dead. Throws what box_changes does.
-    void make_socket_dead();
+    // At start, when the box is back and at the end: the socket dead, a
+    // change the audit log names by why. Throws what box_changes does.
+    void make_socket_dead(const std::string& why);
 
     void attach(session& client);
     // The connection is gone: the lock holder's outputs go off.
@@ -64,6 +65,8 @@ private:
 
     message_outcome authenticate(session& client, std::vector<program_unit> units);
     message_outcome run(session& client);
+    message_outcome run_audited(session& client);
+    change_request request_of(const std::string& action, const std::optional<std::string>& client) const;
     void run_unit(session& client, const program_unit& unit, std::optional<box_state>& target, bool& wait);
     void query(session& client, command_id command, const program_unit& unit);
     void commit(std::optional<box_state>& target, const session& client);

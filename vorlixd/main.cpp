@@ -17,6 +17,7 @@
 #include "listen_address.hpp"
 #include "runtime_record.hpp"
 #include "server.hpp"
+#include "vorlix/audit/log_location.hpp"
 #include "vorlix/box_ports.hpp"
 #include "vorlix/installed_tubes.hpp"
 #include "vorlix/tube_library.hpp"
@@ -31,6 +32,7 @@ struct daemon_options {
     std::string token_file;
     bool insecure_no_token = false;
     std::size_t max_connections = 64;
+    std::string audit_file;
 };
 
 vorlixd::port_locator locator_of(const daemon_options& options) {
@@ -56,7 +58,7 @@ void watch_box(asio::steady_timer& timer, vorlixd::box_changes& box, vorlixd::in
         if (error) return;
         if (!box.connected()) {
             try {
-                device.make_socket_dead();
+                device.make_socket_dead("safe-off: the box is back");
                 missing = false;
             } catch (const std::exception& failure) {
                 if (!missing) std::cerr << "box missing: " << failure.what() << std::endl;
@@ -86,6 +88,8 @@ int main(int argc, char** argv) {
     app.add_option("--max-connections", options.max_connections, "Most connections open at once")
         ->capture_default_str()
         ->check(CLI::PositiveNumber);
+    app.add_option("--audit", options.audit_file, "Audit log to write (default: the one every front end writes)")
+        ->type_name("FILE");
     app.set_version_flag("--version", "vorlixd " + std::string(vorlix::VERSION));
     try {
         app.parse(argc, argv);
@@ -118,14 +122,16 @@ int main(int argc, char** argv) {
 
     try {
         asio::io_context io;
-        auto box = vorlixd::make_link_box_changes(locator_of(options), std::cerr);
+        auto box = vorlixd::make_link_box_changes(
+            locator_of(options), std::cerr,
+            options.audit_file.empty() ? vorlix::audit::log_path() : std::filesystem::path(options.audit_file));
         vorlixd::runtime_record record(std::cerr);
         box->connected_on = [&record](const std::string& connected) { record.box_port(connected); };
         vorlixd::instrument device(*box, library_type, settings, std::cerr);
         device.warm_up_done = [&io, &device] { asio::post(io, [&device] { device.finish_warm_up(); }); };
         bool missing = false;
         try {
-            device.make_socket_dead();
+            device.make_socket_dead("safe-off: start");
             std::cerr << "the socket is dead" << std::endl;
         } catch (const std::exception& error) {
             std::cerr << "box missing: " << error.what() << std::endl;
@@ -145,7 +151,7 @@ int main(int argc, char** argv) {
             listeners.stop();
             watch.cancel();
             try {
-                device.make_socket_dead();
+                device.make_socket_dead("safe-off: stop");
                 std::cerr << "the socket is dead" << std::endl;
             } catch (const std::exception& failure) {
                 std::cerr << "box failure: " << failure.what() << std::endl;

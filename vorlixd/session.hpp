@@ -34,6 +34,7 @@ struct session {
     std::size_t next_unit = 0;
     std::vector<std::string> answers;
     bool waiting = false;
+    std::string audit_action;  // the message as the audit log names it
 
     // Where a message that waited is finished.
     std::function<void(const message_outcome&)> deliver;

@@ -98,8 +98,14 @@ def box(tmp_path):
 
 
 @pytest.fixture
-def daemon(box, token_file):
-    started = Daemon(["-p", box.link, "--listen", "127.0.0.1:0", "--token-file", str(token_file)])
+def audit_file(tmp_path):
+    return tmp_path / "audit.jsonl"
+
+
+@pytest.fixture
+def daemon(box, token_file, audit_file):
+    started = Daemon(["-p", box.link, "--listen", "127.0.0.1:0", "--token-file", str(token_file),
+                      "--audit", str(audit_file)])
     started.port()
     started.log.wait_for("the socket is dead")
     yield started

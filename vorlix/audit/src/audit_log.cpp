@@ -60,8 +60,9 @@ std::uintmax_t size_of(const std::filesystem::path& file) {
 
 }  // namespace
 
-audit_log::audit_log(std::optional<std::filesystem::path> file, warning_sink warn, std::uintmax_t rotate_at)
-    : file_(std::move(file)), warn_(std::move(warn)), rotate_at_(rotate_at) {}
+audit_log::audit_log(std::optional<std::filesystem::path> file, warning_sink warn, std::uintmax_t rotate_at,
+                     durability lines)
+    : file_(std::move(file)), warn_(std::move(warn)), rotate_at_(rotate_at), durability_(lines) {}
 
 void audit_log::append(json_object fields) noexcept {
     try {
@@ -101,7 +102,7 @@ void audit_log::append_or_throw(json_object fields) {
     std::string bytes = end.ends_in_line_feed ? "" : "\n";
     bytes += write_json(std::move(fields));
     bytes += '\n';
-    append_whole(log, bytes);
+    append_whole(log, bytes, durability_ == durability::on_disk);
 }
 
 std::optional<std::string> last_line_of(const std::filesystem::path& file) { return end_of(file).last_line; }

@@ -64,7 +64,7 @@ file_lock::file_lock(const std::filesystem::path& lock_file, std::chrono::millis
 
 file_lock::~file_lock() { ::close(handle_->descriptor); }
 
-void append_whole(const std::filesystem::path& file, std::string_view bytes) {
+void append_whole(const std::filesystem::path& file, std::string_view bytes, bool to_disk) {
     const int descriptor = open_for(file, O_WRONLY | O_APPEND);
     if (descriptor < 0) fail("cannot open", file, errno);
     std::size_t written = 0;
@@ -77,6 +77,11 @@ void append_whole(const std::filesystem::path& file, std::string_view bytes) {
             fail("cannot write", file, error);
         }
         written += static_cast<std::size_t>(result);
+    }
+    if (to_disk && ::fdatasync(descriptor) != 0) {
+        const int error = errno;
+        ::close(descriptor);
+        fail("cannot flush", file, error);
     }
     if (::close(descriptor) != 0) fail("cannot write", file, errno);
 }

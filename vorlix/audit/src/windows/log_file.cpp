@@ -48,7 +48,7 @@ file_lock::file_lock(const std::filesystem::path& lock_file, std::chrono::millis
 
 file_lock::~file_lock() { CloseHandle(handle_->file); }
 
-void append_whole(const std::filesystem::path& file, std::string_view bytes) {
+void append_whole(const std::filesystem::path& file, std::string_view bytes, bool to_disk) {
     const HANDLE handle = open_for(file, FILE_APPEND_DATA);
     if (handle == INVALID_HANDLE_VALUE) fail("cannot open", file);
     DWORD written = 0;
@@ -58,6 +58,11 @@ void append_whole(const std::filesystem::path& file, std::string_view bytes) {
         const DWORD error = GetLastError();
         CloseHandle(handle);
         fail("cannot write", file, error);
+    }
+    if (to_disk && !FlushFileBuffers(handle)) {
+        const DWORD error = GetLastError();
+        CloseHandle(handle);
+        fail("cannot flush", file, error);
     }
     CloseHandle(handle);
 }

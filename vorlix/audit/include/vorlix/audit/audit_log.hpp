@@ -24,8 +24,13 @@ public:
     static constexpr std::uintmax_t rotation_size = 10 * 1024 * 1024;
     static constexpr std::chrono::milliseconds lock_wait{1000};
 
+    // on_disk: each line is on the disk before append returns, not only
+    // written whole.
+    enum class durability { written, on_disk };
+
     // Without a file (the environment names no place) every append fails.
-    audit_log(std::optional<std::filesystem::path> file, warning_sink warn, std::uintmax_t rotate_at = rotation_size);
+    audit_log(std::optional<std::filesystem::path> file, warning_sink warn, std::uintmax_t rotate_at = rotation_size,
+              durability lines = durability::written);
 
     // The box's work never waits on the log: a line that cannot be written
     // gives one warning, the first time, and nothing is thrown.
@@ -39,6 +44,7 @@ private:
     std::optional<std::filesystem::path> file_;
     warning_sink warn_;
     std::uintmax_t rotate_at_;
+    durability durability_;
     bool warned_ = false;
 };
 

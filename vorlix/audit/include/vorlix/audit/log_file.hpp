@@ -33,8 +33,8 @@ private:
     std::unique_ptr<handle> handle_;
 };
 
-// The bytes in one write at the end of the file (made if missing). Throws
-// log_error.
-void append_whole(const std::filesystem::path& file, std::string_view bytes);
+// The bytes in one write at the end of the file (made if missing); with
+// to_disk, on the disk before it returns. Throws log_error.
+void append_whole(const std::filesystem::path& file, std::string_view bytes, bool to_disk = false);
 
 }  // namespace vorlix::audit
