@@ -205,8 +205,7 @@ socket_picture::sizes socket_picture::fit_every_layout() {
     s.legend_column = s.line + s.gap + s.label_width + legend_space;
     const double legend_columns = std::ceil(static_cast<double>(VORLIX_SOURCE_NAME.size()) / legend_rows);
     s.legend_width = legend_columns * s.legend_column - legend_space;
-    const double legend_width = s.legend_width;
-    const double width = std::ceil(std::max({2 * half_width, title_width, legend_width}) + 2 * s.pad);
+    const double width = std::ceil(std::max({2 * half_width, title_width, s.legend_width}) + 2 * s.pad);
     s.centre_x = width / 2;
     s.centre_y = s.pad + title_line + s.gap + half_height;
     s.legend_top = s.centre_y + half_height + 2 * s.gap;

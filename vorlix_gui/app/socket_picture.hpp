@@ -15,8 +15,10 @@ namespace vorlix_gui {
 // A drawing of the socket as seen from below, labelled "bottom view": the
 // pins of the tube's base on a circle, each numbered, filled with the colour
 // of its source and named with the source's short name, for a tube with the
-// labels of its roles beside the name, and a legend of the colours. It follows the pin variables (positions in
-// VORLIX_SOURCE_NAME) on every write. Its size, fixed when it is made, fits every base in the window's font.
+// labels of its roles beside the name, and a legend of the colours. It
+// follows the pin variables (positions in VORLIX_SOURCE_NAME) on every
+// write. Its size, fixed when it is made, fits every base in the window's
+// font.
 class socket_picture {
 public:
     // Makes the canvas at path (not placed); shows the plain socket. Its
