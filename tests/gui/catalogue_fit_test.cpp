@@ -151,6 +151,21 @@ TEST_P(every_catalogue, shows_every_text_whole) {
 INSTANTIATE_TEST_SUITE_P(languages, every_catalogue, ::testing::ValuesIn(languages()),
                          [](const auto& info) { return info.param; });
 
+// The role labels are the same in every language, in the picture as in the
+// column headers.
+TEST_F(catalogue_fit, german_labels_the_pictured_pins_as_english_does) {
+    use_language("de", VORLIX_GUI_BUILD_DIR);
+    start();
+    app->vorlix_comport.set("/dev/ttyUSB7");
+    const std::string chooser = ".frame_tube.tube_chooser";
+    eval({chooser, "set", "ECL82-triode"});
+    eval({"event", "generate", chooser, "<<ComboboxSelected>>"});
+    EXPECT_EQ(eval({socket_picture_canvas().path(), "itemcget", "title", "-text"}), "Ansicht von unten");
+    EXPECT_EQ(eval({socket_picture_canvas().path(), "itemcget", "pin_role_2", "-text"}), "k(2)\ng3(2)");
+    EXPECT_EQ(eval({socket_picture_canvas().path(), "itemcget", "pin_role_3", "-text"}), "g1(2)");
+    EXPECT_EQ(eval({socket_picture_canvas().path(), "itemcget", "pin_role_4", "-text"}), "h");
+}
+
 TEST_F(catalogue_fit, a_planted_overlap_in_the_picture_is_caught) {
     use_language("untranslated", VORLIX_GUI_BUILD_DIR);
     start();

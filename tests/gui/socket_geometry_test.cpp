@@ -138,5 +138,26 @@ TEST(socket_geometry, a_text_box_hangs_from_its_anchor) {
     EXPECT_EQ((std::vector<double>{centred.left, centred.top}), (std::vector<double>{-5, 15}));
 }
 
+// One letter a unit of width.
+TEST(socket_geometry, role_labels_wrap_at_their_plus_signs_only_where_a_line_would_be_too_wide) {
+    const auto letters = [](const std::string& text) { return static_cast<double>(text.size()); };
+    struct wrap_case {
+        std::string label;
+        double width;
+        std::vector<std::string> lines;
+    };
+    const std::vector<wrap_case> cases = {
+        {"k", 4, {"k"}},
+        {"k+g3", 4, {"k+g3"}},
+        {"k(2)+g3(2)", 5, {"k(2)", "g3(2)"}},
+        {"h+k+k(2)", 4, {"h+k", "k(2)"}},
+        {"h+k+k(2)", 8, {"h+k+k(2)"}},
+        {"k+k(2)+k(3)", 6, {"k+k(2)", "k(3)"}},
+        // A role wider than the line stands alone, whole.
+        {"g1(2)+k", 3, {"g1(2)", "k"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(wrapped_roles(c.label, c.width, letters), c.lines) << c.label;
+}
+
 }  // namespace
 }  // namespace vorlix_gui

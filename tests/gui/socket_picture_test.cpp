@@ -42,6 +42,15 @@ protected:
     std::size_t items_tagged(const std::string& tag) {
         return list_of(interp.eval({socket_picture_canvas().path(), "find", "withtag", tag})).size();
     }
+    std::string roles_shown(int pin) { return item("pin_role_" + std::to_string(pin), "-text"); }
+    std::vector<std::string> corners_of(const std::string& tag) {
+        return list_of(interp.eval({socket_picture_canvas().path(), "bbox", tag}));
+    }
+    void choose(const std::string& entry) {
+        const std::string chooser = ".frame_tube.tube_chooser";
+        eval({chooser, "set", entry});
+        eval({"event", "generate", chooser, "<<ComboboxSelected>>"});
+    }
 };
 
 TEST_F(socket_picture_test, without_a_tube_it_shows_the_twelve_pins_of_the_socket_from_below) {
@@ -136,6 +145,62 @@ TEST_F(socket_picture_test, a_pin_with_nothing_there_is_drawn_dashed) {
     EXPECT_EQ(item("pin_disc_2", "-dash"), "");
 }
 
+// A loaded tube's pins carry their role labels, as the column headers write
+// them; several roles on a pin wrap at their plus signs only where the line
+// would be wider than a source name, and nothing overlaps.
+TEST_F(socket_picture_test, a_loaded_tube_labels_each_pin_with_its_roles) {
+    struct tube_case {
+        std::string tube;
+        std::vector<std::string> roles;  // pin 1 up
+    };
+    const std::vector<tube_case> cases = {
+        {"ECL82-triode", {"g", "k(2)\ng3(2)", "g1(2)", "h", "h", "p(2)", "g2(2)", "k", "p"}},
+        {"12AX7", {"p(2)", "g(2)", "k(2)", "h", "h", "p", "g", "k", "ht"}},
+        // Below the circle, off the middle, the line has the room of three roles.
+        {"GZ34", {"ic", "h", "nc", "p", "nc", "p(2)", "nc", "h+k+k(2)"}},
+        {"EL34", {"g3", "h", "p", "g2", "g1", "nc", "h", "k"}},
+    };
+    show();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tube);
+        choose(c.tube);
+        ASSERT_EQ(pins_drawn().size(), c.roles.size());
+        for (std::size_t pin = 1; pin <= c.roles.size(); ++pin)
+            EXPECT_EQ(roles_shown(static_cast<int>(pin)), c.roles[pin - 1]) << "pin " << pin;
+        EXPECT_EQ(items_tagged("pin_role_" + std::to_string(c.roles.size() + 1)), 0u);
+        EXPECT_EQ(picture_problems(), std::vector<std::string>{});
+    }
+    choose("no tube");
+    for (int pin = 1; pin <= 12; ++pin) EXPECT_EQ(items_tagged("pin_role_" + std::to_string(pin)), 0u) << pin;
+    app->socket_view->show_tube(vorlix::base_type::octal, {});
+    EXPECT_EQ(items_tagged("pin_role_1"), 0u) << "roles that say nothing of the tube";
+}
+
+// The roles sit under the source's name, or after it straight above the
+// pin, and a change of source moves neither.
+TEST_F(socket_picture_test, the_roles_stay_with_the_source_name_whatever_the_source) {
+    show();
+    choose("12AX7");
+    const auto name_beside = corners_of("pin_source_2");
+    const auto roles_beside = corners_of("pin_role_2");
+    ASSERT_EQ(name_beside.size(), 4u);
+    ASSERT_EQ(roles_beside.size(), 4u);
+    EXPECT_GE(std::stoi(roles_beside[1]) + 1, std::stoi(name_beside[3])) << "under the name";
+    const auto name_above = corners_of("pin_source_5");
+    const auto roles_above = corners_of("pin_role_5");
+    ASSERT_EQ(roles_above.size(), 4u);
+    EXPECT_GE(std::stoi(roles_above[0]) + 1, std::stoi(name_above[2])) << "after the name, pin 5 at the top";
+    EXPECT_EQ(std::stoi(roles_above[1]), std::stoi(name_above[1]));
+
+    const std::string name_at = eval({socket_picture_canvas().path(), "coords", "pin_source_2"});
+    app->vorlix_rb_matrix[1].set(5);  // HTR2, the widest name
+    EXPECT_EQ(source_shown(2), "HTR2");
+    EXPECT_EQ(eval({socket_picture_canvas().path(), "coords", "pin_source_2"}), name_at);
+    EXPECT_EQ(corners_of("pin_role_2"), roles_beside);
+    EXPECT_EQ(roles_shown(2), "g(2)");
+    EXPECT_EQ(picture_problems(), std::vector<std::string>{});
+}
+
 // The picture keeps its size whatever it shows, so the window never jumps.
 TEST_F(socket_picture_test, its_size_is_the_same_for_every_base) {
     show();
@@ -148,6 +213,14 @@ TEST_F(socket_picture_test, its_size_is_the_same_for_every_base) {
                       eval({"winfo", "reqheight", socket_picture_canvas().path()}),
                   size)
             << vorlix::base_name(base);
+    }
+    for (const std::string tube : {"ECL82-triode", "GZ34", "6AV6-triode"}) {
+        choose(tube);
+        interp.update();
+        EXPECT_EQ(eval({"winfo", "reqwidth", socket_picture_canvas().path()}) + "x" +
+                      eval({"winfo", "reqheight", socket_picture_canvas().path()}),
+                  size)
+            << tube;
     }
 }
 

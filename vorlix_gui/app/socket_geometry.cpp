@@ -117,4 +117,21 @@ double text_radius(double clock_angle, double width, double height, double pin_c
     return radius;
 }
 
+std::vector<std::string> wrapped_roles(const std::string& label, double width,
+                                       const std::function<double(const std::string&)>& measure) {
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at <= label.size();) {
+        const auto plus = std::min(label.find('+', at), label.size());
+        const std::string role = label.substr(at, plus - at);
+        if (!lines.empty() && measure(lines.back() + "+" + role) <= width)
+            lines.back() += "+" + role;
+        else
+            lines.push_back(role);
+        at = plus + 1;
+    }
+    return lines;
+}
+
+bool straight_above_or_below(double clock_angle) { return std::abs(on_circle(clock_angle, 1.0).y) > 0.95; }
+
 }  // namespace vorlix_gui

@@ -4,6 +4,7 @@
 // base diagrams: on one circle, numbered clockwise, with the base's key or
 // gap at the bottom and pin 1 the first pin clockwise after it.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -55,5 +56,15 @@ text_box box_at(point anchor_point, const std::string& anchor, double width, dou
 // pin (of the radius, on the pin circle); at least from.
 double text_radius(double clock_angle, double width, double height, double pin_circle, double pin_radius,
                    double clearance, double from);
+
+// A pin's label ("k(2)+g3(2)") as lines no wider than width where its
+// roles allow: as many roles on a line, joined with "+", as fit; a role
+// wider than width alone on its line.
+std::vector<std::string> wrapped_roles(const std::string& label, double width,
+                                       const std::function<double(const std::string&)>& measure);
+
+// Whether a pin's text lies nearly straight above or below it, where a line
+// has room to the side but a further line would make the picture taller.
+bool straight_above_or_below(double clock_angle);
 
 }  // namespace vorlix_gui

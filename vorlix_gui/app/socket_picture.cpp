@@ -33,7 +33,9 @@ constexpr double thick_pin_share = 1.3;
 // Below this the names on the pins are hard to read (Wine's standard font
 // has 8 points).
 constexpr int smallest_font_points = 7;
-constexpr int legend_rows = 4;
+// Three rows leave the circle the height the role labels take.
+constexpr int legend_rows = 3;
+const char* const role_colour = "gray30";
 
 std::string pin_tag(const char* part, std::size_t pin_index) {
     return std::string(part) + "_" + std::to_string(pin_index + 1);
@@ -84,9 +86,44 @@ double socket_picture::pin_circle(const socket_layout& layout) const {
 
 // Outside the outline, and clear of its pin. The widest name is measured
 // for every pin, so that a change of source never moves a name.
-double socket_picture::label_radius(const socket_layout& layout, const pin_place& place) const {
-    return text_radius(place.clock_angle, sizes_.label_width, sizes_.line, pin_circle(layout), pin_radius(place),
-                       sizes_.gap, sizes_.outline + sizes_.gap);
+double socket_picture::label_radius(const socket_layout& layout, const pin_place& place,
+                                    const text_block& block) const {
+    return text_radius(place.clock_angle, block.width, block.height, pin_circle(layout), pin_radius(place), sizes_.gap,
+                       sizes_.outline + sizes_.gap);
+}
+
+point socket_picture::label_point(const socket_layout& layout, const pin_place& place, const text_block& block) const {
+    point at = on_circle(place.clock_angle, label_radius(layout, place, block));
+    at.y *= sizes_.stretch;
+    return at;
+}
+
+// Beside the circle a line of roles is as wide as the names; above or below
+// a pin off the middle it may reach out as far as the names beside do.
+double socket_picture::role_room(const socket_layout& layout, const pin_place& place) const {
+    const sizes& s = sizes_;
+    const std::string anchor = outward_anchor(place.clock_angle);
+    if (straight_above_or_below(place.clock_angle) || anchor.find_first_of("ns") == std::string::npos)
+        return s.role_width;
+    const point at = label_point(layout, place, {{}, s.label_width, 2 * s.line});
+    return std::max(s.role_width, s.names_half_width - std::abs(at.x) - s.gap);
+}
+
+socket_picture::text_block socket_picture::block_of(const pin_place& place, std::vector<std::string> roles) const {
+    const sizes& s = sizes_;
+    text_block block{std::move(roles), s.label_width, s.line};
+    if (block.roles.empty()) return block;
+    double widest = 0;
+    for (const auto& line : block.roles) widest = std::max<double>(widest, tk::font_measure(interp_, font_, line));
+    const auto lines = static_cast<double>(block.roles.size());
+    if (straight_above_or_below(place.clock_angle)) {
+        block.width = s.label_width + s.role_space + widest;
+        block.height = lines * s.line;
+    } else {
+        block.width = std::max(s.label_width, widest);
+        block.height = (1 + lines) * s.line;
+    }
+    return block;
 }
 
 // Everything is measured in the picture's font, so the picture grows with
@@ -101,6 +138,8 @@ socket_picture::sizes socket_picture::fit_every_layout() {
     s.pin_radius = std::max(0.55 * s.line, tk::font_measure(interp_, font_, "12") / 2.0 + number_room);
     for (auto name : VORLIX_SOURCE_NAME)
         s.label_width = std::max<double>(s.label_width, tk::font_measure(interp_, font_, std::string(name)));
+    s.role_width = s.label_width;
+    s.role_space = 2 * s.gap;
     sizes_ = s;
 
     // Neighbouring pins keep a gap between them.
@@ -110,14 +149,50 @@ socket_picture::sizes socket_picture::fit_every_layout() {
         const double chord_share = 2 * std::sin(std::numbers::pi / layout.places);
         s.outline = std::max(s.outline, (2 * widest + s.gap) / chord_share + widest + s.gap);
     }
+    // A tube's pins beside the circle carry a line of roles under the name,
+    // two where a pin has several. The texts spread upwards and downwards
+    // (the picture has room in height, not in width) until a name with two
+    // role lines keeps clear of a neighbour's name and role line on the
+    // same side.
+    for (const auto& layout : layouts) {
+        if (layout.places == plain_socket_layout().places) continue;
+        for (std::size_t i = 0; i + 1 < layout.pins.size(); ++i) {
+            const double first = layout.pins[i].clock_angle;
+            const double second = layout.pins[i + 1].clock_angle;
+            if (straight_above_or_below(first) || straight_above_or_below(second)) continue;
+            if (outward_anchor(first) != outward_anchor(second)) continue;
+            const double apart = std::abs(on_circle(first, 1.0).y - on_circle(second, 1.0).y);
+            s.stretch = std::max(s.stretch, (2.5 * s.line + s.gap) / (apart * (s.outline + s.gap)));
+        }
+    }
     sizes_ = s;
 
+    // The names alone; a line of roles may reach as far out.
     double half_width = s.outline;
     double half_height = s.outline;
-    for (const auto& layout : layouts) {
+    for (const auto& layout : layouts)
         for (const auto& place : layout.pins) {
-            const text_box box = box_at(on_circle(place.clock_angle, label_radius(layout, place)),
-                                        outward_anchor(place.clock_angle), s.label_width, s.line);
+            const text_block names{{}, s.label_width, s.line};
+            const text_box box =
+                box_at(label_point(layout, place, names), outward_anchor(place.clock_angle), names.width, names.height);
+            half_width = std::max({half_width, -box.left, box.right});
+        }
+    s.names_half_width = half_width;
+    sizes_ = s;
+
+    for (const auto& layout : layouts) {
+        const bool tube_base = layout.places != plain_socket_layout().places;
+        for (const auto& place : layout.pins) {
+            // A line of roles as wide as the wrapping allows.
+            text_block block{{}, s.label_width, s.line};
+            if (tube_base) {
+                const bool alongside = straight_above_or_below(place.clock_angle);
+                const double room = role_room(layout, place);
+                block.width = alongside ? s.label_width + s.role_space + room : std::max(s.label_width, room);
+                block.height = alongside ? s.line : 2 * s.line;
+            }
+            const text_box box =
+                box_at(label_point(layout, place, block), outward_anchor(place.clock_angle), block.width, block.height);
             half_width = std::max({half_width, -box.left, box.right});
             half_height = std::max({half_height, -box.top, box.bottom});
         }
@@ -125,9 +200,12 @@ socket_picture::sizes socket_picture::fit_every_layout() {
 
     const double title_line = tk::font_linespace(interp_, "TkDefaultFont");
     const double title_width = tk::font_measure(interp_, "TkDefaultFont", _(bottom_view));
-    s.legend_column = s.line + s.gap + s.label_width;
-    const double legend_width = 2 * s.legend_column + s.line;
-    const double width = std::ceil(std::max({2 * half_width, title_width, legend_width}) + 2 * s.pad);
+    // A column's swatch, name and the space before the next column.
+    const double legend_space = 2 * s.gap;
+    s.legend_column = s.line + s.gap + s.label_width + legend_space;
+    const double legend_columns = std::ceil(static_cast<double>(VORLIX_SOURCE_NAME.size()) / legend_rows);
+    s.legend_width = legend_columns * s.legend_column - legend_space;
+    const double width = std::ceil(std::max({2 * half_width, title_width, s.legend_width}) + 2 * s.pad);
     s.centre_x = width / 2;
     s.centre_y = s.pad + title_line + s.gap + half_height;
     s.legend_top = s.centre_y + half_height + 2 * s.gap;
@@ -175,17 +253,18 @@ void socket_picture::draw(const socket_layout& layout, const vorlix::socket_role
         canvas_.create_item(
             "text", {s.centre_x + at.x, s.centre_y + at.y},
             {{"-text", std::to_string(place.pin)}, {"-font", font_}, {"-tags", pin_tag("pin_number", index)}});
-        const point label = on_circle(place.clock_angle, label_radius(layout, place));
-        canvas_.create_item("text", {s.centre_x + label.x, s.centre_y + label.y},
-                            {{"-anchor", outward_anchor(place.clock_angle)},
-                             {"-font", font_},
-                             {"-tags", pin_tag("pin_source", index)}});
+        std::vector<std::string> role_lines;
+        if (roles_known)
+            role_lines =
+                wrapped_roles(vorlix::pin_label(*roles, place.pin), role_room(layout, place),
+                              [this](const std::string& text) { return tk::font_measure(interp_, font_, text); });
+        draw_texts(layout, place, block_of(place, std::move(role_lines)));
         show_source(index);
     }
 
-    const double legend_left = s.centre_x - (2 * s.legend_column + s.line) / 2;
+    const double legend_left = s.centre_x - s.legend_width / 2;
     for (std::size_t source = 0; source < VORLIX_SOURCE_NAME.size(); ++source) {
-        const double x = legend_left + static_cast<double>(source / legend_rows) * (s.legend_column + s.line);
+        const double x = legend_left + static_cast<double>(source / legend_rows) * s.legend_column;
         const double y = s.legend_top + static_cast<double>(source % legend_rows) * s.line + s.line / 2;
         canvas_.create_item("oval", square_around(x + s.line / 2, y, 0.4 * s.line),
                             {{"-fill", source_looks[source].fill},
@@ -198,6 +277,35 @@ void socket_picture::draw(const socket_layout& layout, const vorlix::socket_role
                              {"-font", font_},
                              {"-tags", "legend legend_name"}});
     }
+}
+
+// The name at the block's first line, the roles below it or, straight
+// above or below the pin, after it; each on the side towards its pin.
+void socket_picture::draw_texts(const socket_layout& layout, const pin_place& place, const text_block& block) {
+    const sizes& s = sizes_;
+    const auto index = static_cast<std::size_t>(place.pin - 1);
+    const std::string anchor = outward_anchor(place.clock_angle);
+    const text_box box = box_at(label_point(layout, place, block), anchor, block.width, block.height);
+    const bool alongside = straight_above_or_below(place.clock_angle) && !block.roles.empty();
+    const bool left = alongside || anchor.find('w') != std::string::npos;
+    const bool right = !alongside && anchor.find('e') != std::string::npos && anchor != "center";
+    const double x = left ? box.left : right ? box.right : (box.left + box.right) / 2;
+    const std::string side = left ? "nw" : right ? "ne" : "n";
+    const std::string justify = left ? "left" : right ? "right" : "center";
+    canvas_.create_item("text", {s.centre_x + x, s.centre_y + box.top},
+                        {{"-anchor", side}, {"-font", font_}, {"-tags", pin_tag("pin_source", index)}});
+    if (block.roles.empty()) return;
+    std::string text;
+    for (const auto& line : block.roles) text += (text.empty() ? "" : "\n") + line;
+    const double role_x = alongside ? box.left + s.label_width + s.role_space : x;
+    const double role_y = alongside ? box.top : box.top + s.line;
+    canvas_.create_item("text", {s.centre_x + role_x, s.centre_y + role_y},
+                        {{"-text", text},
+                         {"-anchor", side},
+                         {"-justify", justify},
+                         {"-font", font_},
+                         {"-fill", role_colour},
+                         {"-tags", pin_tag("pin_role", index)}});
 }
 
 void socket_picture::show_source(std::size_t pin_index) {
