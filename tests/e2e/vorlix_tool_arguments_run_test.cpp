@@ -78,7 +78,11 @@ TEST(tool_argument_run, output_that_cannot_be_written_fails_the_run_after_the_bo
 // Outside a warm-up, a pipe without reader is a write that fails, as on a
 // full disk: the box set all the same.
 TEST(tool_argument_run, output_whose_reader_is_gone_fails_the_run_after_the_box_is_set) {
-    box_simulator box;
+    // Slow replies keep the run going until the reader is gone: a fast run
+    // could write all its lines into the pipe first.
+    sim::box_options slow;
+    slow.reply_delay = std::chrono::milliseconds(20);
+    box_simulator box(slow);
     std::vector<std::string> args{"-p", box.port_name(), "tube.cfg"};
     args.insert(args.end(), 12, "GND");
     testing::child_process run(tool, args);
