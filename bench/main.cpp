@@ -115,9 +115,9 @@ std::string verdict(double value, double limit) {
     return (value <= limit ? "≤ " : "**missed**: ≤ ") + ratio_text(limit);
 }
 
-void daemon_rows(const daemon_figures& daemon) {
-    std::cout << "\n`vorlixd` on a box simulator of its own, one client over loopback with TCP_NODELAY; the floor's "
-                 "round trip with the box runs on another simulator in the same process.\n\n"
+void daemon_rows(const daemon_figures& daemon, const std::string& log_place) {
+    std::cout << "\n`vorlixd` on a box simulator of its own, one client over loopback with TCP_NODELAY, " << log_place
+              << "; the floor's round trip with the box runs on another simulator in the same process.\n\n"
               << "| What | Runs | Median | p90 | Ratio | Target |\n|---|---|---|---|---|---|\n";
     row("floor: one round trip with the box (`sx! 1 HV1`, plain system calls)", daemon.floor_box_trip, "", "");
     row("floor: one loopback TCP round trip (a line out, the same line back)", daemon.floor_tcp_trip, "", "");
@@ -343,7 +343,19 @@ int run(const settings& config) {
                   << " (target ≤ 8 MiB), trivial C++ program " << mib_text(true_rss)
                   << ". Window figures: not measured.\n";
     }
-    daemon_rows(measure_daemon(VORLIX_DAEMON_PATH, config.daemon_changes));
+    // Each change's two audit lines are flushed to the disk; on a memory
+    // file system the flush costs nothing, which shows the daemon's own part.
+    daemon_rows(measure_daemon(VORLIX_DAEMON_PATH, config.daemon_changes),
+                "its audit log in the temporary folder (each line flushed to the disk)");
+    if (std::filesystem::is_directory("/dev/shm")) {
+        const auto memory_log = std::filesystem::path("/dev/shm") / audit_folder.filename();
+        std::filesystem::create_directories(memory_log);
+        ::setenv("VORLIX_AUDIT", (memory_log / "audit.jsonl").c_str(), 1);
+        daemon_rows(measure_daemon(VORLIX_DAEMON_PATH, config.daemon_changes),
+                    "its audit log on /dev/shm (memory: the flush is free)");
+        std::filesystem::remove_all(memory_log);
+        ::setenv("VORLIX_AUDIT", (audit_folder / "audit.jsonl").c_str(), 1);
+    }
     std::cout << "\nWire time at 38400 baud 8N1 (10 bits a byte) for the same bytes: one round trip "
               << wire_text(trip_bytes) << "; a whole apply " << wire_text(apply_bytes) << ".\n";
     ::unsetenv("VORLIX_AUDIT");
