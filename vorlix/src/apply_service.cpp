@@ -70,14 +70,8 @@ std::chrono::milliseconds warm_up_duration(double seconds) {
 bool warm_up_too_short(double seconds) { return seconds > 0 && warm_up_duration(seconds).count() == 0; }
 
 bool calls_for_dead_socket(const std::exception_ptr& failure, bool outputs_may_be_on) {
-    if (outputs_may_be_on) return true;
-    try {
-        if (failure) std::rethrow_exception(failure);
-    } catch (const stray_marker_error&) {
-        // Any acknowledgement, the od's too, may have been another command's.
-        return true;
-    } catch (...) {}
-    return false;
+    // Out of step, any acknowledgement, the od's too, may have been another command's.
+    return outputs_may_be_on || is_stray_marker(failure);
 }
 
 apply_outcome apply_service::apply(const apply_request& request, apply_front_end& front_end) {

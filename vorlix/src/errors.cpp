@@ -27,4 +27,13 @@ std::string kind_and_text(const std::exception& error) {
 
 std::string describe_error(const std::exception& error) { return one_line(kind_and_text(error)); }
 
+bool is_stray_marker(const std::exception_ptr& failure) {
+    try {
+        if (failure) std::rethrow_exception(failure);
+    } catch (const stray_marker_error&) {
+        return true;
+    } catch (...) {}
+    return false;
+}
+
 }  // namespace vorlix

@@ -54,15 +54,6 @@ void make_dead_bounded(vorlix_comm& link, run_record::outputs& outputs, std::str
     }
 }
 
-bool is_stray_marker(const std::exception_ptr& failure) {
-    try {
-        if (failure) std::rethrow_exception(failure);
-    } catch (const stray_marker_error&) {
-        return true;
-    } catch (...) {}
-    return false;
-}
-
 }  // namespace
 
 void make_dead_after_stop(vorlix_comm& link, run_record& record, std::ostream& out) {

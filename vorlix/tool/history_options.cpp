@@ -1,16 +1,8 @@
 #include "history_options.hpp"
 
+#include "option_checks.hpp"
+
 namespace vorlix {
-
-namespace {
-
-void lift_requirements(CLI::App& app) {
-    for (auto* option : app.get_options()) option->required(false);
-}
-
-bool given(const CLI::App& app, const std::string& name) { return app.get_option(name)->count() > 0; }
-
-}  // namespace
 
 std::string history_usage_lines(const std::string& prog) {
     const std::string indent = "       " + prog;

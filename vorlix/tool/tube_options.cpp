@@ -2,19 +2,10 @@
 
 #include <cmath>
 
+#include "option_checks.hpp"
 #include "vorlix/setup_apply.hpp"
 
 namespace vorlix {
-
-namespace {
-
-void lift_requirements(CLI::App& app) {
-    for (auto* option : app.get_options()) option->required(false);
-}
-
-bool given(const CLI::App& app, const std::string& name) { return app.get_option(name)->count() > 0; }
-
-}  // namespace
 
 std::chrono::milliseconds tube_options::warm_up() const {
     if (!warm_up_seconds) return std::chrono::milliseconds(0);

@@ -41,6 +41,9 @@ private:
     std::string after_command_;
 };
 
+// Whether the failure in flight is a stray_marker_error.
+bool is_stray_marker(const std::exception_ptr& failure);
+
 // A reply line that starts with "ERR", the box's word for a command it
 // refused (its simulator's "ERR bad argument").
 class refused_command_error : public std::runtime_error {
